@@ -1,13 +1,16 @@
 #pragma once
 
 // What the benchmark programs share: running a helper program, the generated library
-// drawing and ezdxf's reference timing.
+// drawing, ezdxf's reference timing and the reader's own read-and-list.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
+
+class AcDbDatabase;
 
 namespace bench {
 
@@ -36,6 +39,27 @@ struct EzdxfListing {
     double seconds = 0;
 };
 std::optional<EzdxfListing> ezdxfListBlocks(const std::filesystem::path& drawing);
+
+// A block as the reader's own listing sees it: the icon stays in the database.
+struct BlockEntry {
+    std::wstring name;
+    const std::vector<std::uint8_t>* icon;
+};
+
+// The user blocks of a drawing, as the block library lists them: no layouts, no
+// anonymous blocks, no external references. Reads the database's records in place,
+// without opening them: the floor under any listing through the host's calls.
+std::vector<BlockEntry> listBlocks(const AcDbDatabase& db);
+
+// One timed read of the drawing into a fresh database and its listing, the database
+// destroyed after the clock stops (ezdxf's figure leaves its document standing too).
+struct ReadAndList {
+    bool ok = false;
+    std::string message;  // why the read failed
+    double seconds = 0;
+    std::size_t blocks = 0, iconBytes = 0;
+};
+ReadAndList readAndListBlocks(const std::filesystem::path& drawing);
 
 // Runs the registered benchmarks, then prints the program's summary of its figures.
 int runBenchmarks(int argc, char** argv, void (*printSummary)());
