@@ -255,10 +255,8 @@ void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records) {
         else m_blockImages.Add(blank);
     }
     m_blockNames.clear();
-    for (int j = 0; j < records.length(); ++j) {
-        m_blockNames.push_back(records[j].name);
-        insertBlockItem(m_blockList, j, m_blockNames.back());
-    }
+    for (int j = 0; j < records.length(); ++j) m_blockNames.push_back(records[j].name);
+    for (const std::size_t j : listOrder(m_blockNames)) insertBlockItem(m_blockList, static_cast<int>(j), m_blockNames[j]);
     // The list sorts every row in; refilling it in that order later costs no sorting.
     m_sortedBlocks.clear();
     for (int i = 0; i < m_blockList.GetItemCount(); ++i) m_sortedBlocks.push_back(static_cast<int>(m_blockList.GetItemData(i)));

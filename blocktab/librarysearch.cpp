@@ -100,17 +100,15 @@ void CBlockManagerTabDlg::runSearch(std::optional<BlockRow> selected) {
         std::wstring label = hit.name + L" (" + fileNameOf(drawing->second) + L")";
         m_hits.push_back({drawing->second, std::move(hit.table), hit.rowKey, std::move(hit.name), std::move(label)});
     }
-    // Near the list's own order, so that each row it sorts in lands at or near its end.
-    std::vector<std::pair<std::wstring, std::size_t>> order;
-    order.reserve(m_hits.size());
-    for (std::size_t i = 0; i < m_hits.size(); ++i) order.emplace_back(foldBlockName(m_hits[i].label), i);
-    std::sort(order.begin(), order.end());
+    std::vector<std::wstring> labels;
+    labels.reserve(m_hits.size());
+    for (const LibraryHit& hit : m_hits) labels.push_back(hit.label);
 
     m_blockList.SetRedraw(FALSE);
     m_blockList.DeleteAllItems();
     m_hitImages.DeleteImageList();
     m_hitImages.Create(32, 32, ILC_COLOR32 | ILC_MASK, 0, 0);
-    for (const auto& [folded, i] : order) {
+    for (const std::size_t i : listOrder(labels)) {
         LVITEM item;
         item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
         item.iItem = m_blockList.GetItemCount();

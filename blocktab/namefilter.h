@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Which block names the Block Manager's filter lets through. A text holding "*" or "?"
 // is a pattern over the whole name, matched as the host matches wildcards; any other
@@ -28,3 +30,8 @@ private:
     std::wstring m_folded;
     bool m_pattern = false;
 };
+
+// The indices of the labels in about the order a sorted list keeps them (by the host's
+// upper case, equals in their given order): rows inserted in this order each land at
+// the list's end, where sorting a row in elsewhere moves every row after it.
+std::vector<std::size_t> listOrder(const std::vector<std::wstring>& labels);

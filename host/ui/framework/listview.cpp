@@ -73,14 +73,17 @@ int ListViewWidget::insertItem(int index, ListItem item) {
     const int count = static_cast<int>(m_model.items.size());
     index = std::clamp(index, 0, count);
     if (m_sortAscending && !item.texts.empty()) {
-        // The rows are kept in order: the new one goes after its equals.
-        const auto after = std::upper_bound(m_model.items.begin(), m_model.items.end(), item.texts.front(),
-                                            [](const QString& label, const ListItem& other) {
-                                                const QString none;
-                                                return QString::compare(label, other.texts.empty() ? none : other.texts.front(),
-                                                                        Qt::CaseInsensitive) < 0;
-                                            });
-        index = static_cast<int>(after - m_model.items.begin());
+        // The rows are kept in order: the new one goes after its equals. Rows given in
+        // order go to the end, found with one comparison instead of a search.
+        const auto before = [](const QString& label, const ListItem& other) {
+            const QString none;
+            return QString::compare(label, other.texts.empty() ? none : other.texts.front(), Qt::CaseInsensitive) < 0;
+        };
+        const QString& label = item.texts.front();
+        const auto& items = m_model.items;
+        index = items.empty() || !before(label, items.back())
+                    ? count
+                    : static_cast<int>(std::upper_bound(items.begin(), items.end(), label, before) - items.begin());
     }
     const bool selected = (item.state & LVIS_SELECTED) != 0;
     m_model.insertItem(index, std::move(item));
