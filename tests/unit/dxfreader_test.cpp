@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -89,6 +91,50 @@ TEST(DeferredBlocks, ContentsAppearOnFirstLookInFileOrder) {
     open->close();
     EXPECT_EQ(record(b).entityIds().back(), added);
     EXPECT_EQ(record(b).entityIds().size(), 3u);
+}
+
+// A file past a megabyte is split into groups on a second thread while it is read: its
+// blocks, their contents and the line a fault names come out as in a small file.
+TEST(LargeDrawing, ReadAsASmallOneIs) {
+    constexpr int kBlocks = 4000;
+    std::string blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+        std::string lines;
+        for (int k = 0; k < 4; ++k) {
+            char handle[16];
+            std::snprintf(handle, sizeof handle, "%X", 0x100 + 4 * i + k);
+            lines += "  0\nLINE\n  5\n" + std::string(handle) + "\n  8\n0\n 10\n" + std::to_string(k) + ".5\n 20\n0\n 30\n0\n" +
+                     " 11\n" + std::to_string(i) + "\n 21\n1\n 31\n0\n";
+        }
+        blocks += block("B" + std::to_string(i), lines);
+    }
+    const std::string file = blocksFile(blocks);
+    ASSERT_GT(file.size(), std::size_t{1} << 20);
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(hostdxf::readDrawingBytes(db, file, L"large.dxf", hostdxf::Recovery::refuse), Acad::eOk)
+            << hostrx::wideToUtf8(db.readReport().message);
+        const AcDbObjectId last = blockNamed(db, (L"B" + std::to_wstring(kBlocks - 1)).c_str());
+        ASSERT_FALSE(last.isNull());
+        const AcDbObjectId lineId = db.idFromHandle(AcDbHandle(0x100 + 4 * (kBlocks - 1) + 3));
+        const auto* line = AcDbLine::cast(lineId.slot()->object);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->startPoint().x, 3.5);
+        EXPECT_EQ(line->endPoint().x, kBlocks - 1);
+        EXPECT_EQ(record(last).entityIds().size(), 4u);
+    }
+    // A number that is none, far into the file.
+    std::string damaged = file;
+    const std::size_t at = damaged.find(" 11\n2500\n");
+    ASSERT_NE(at, std::string::npos);
+    damaged.replace(at, 9, " 11\n25x0\n");
+    const auto faultLine = static_cast<std::size_t>(std::count(damaged.begin(), damaged.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 2;
+    AcDbDatabase refused(false, true);
+    EXPECT_EQ(hostdxf::readDrawingBytes(refused, damaged, L"damaged.dxf", hostdxf::Recovery::refuse), Acad::eDwgCorrupt);
+    EXPECT_NE(hostrx::wideToUtf8(refused.readReport().message)
+                  .find("line " + std::to_string(faultLine) + ": \"25x0\" is not a number (group code 11)"),
+              std::string::npos)
+        << hostrx::wideToUtf8(refused.readReport().message);
 }
 
 // A leader in one block whose annotation is in another: making the first makes the
