@@ -8,7 +8,7 @@
 namespace hostdxf::reading {
 
 ReaderContext::ReaderContext(AcDbDatabase& db, std::shared_ptr<const FileBytes> bytes, ReadMode mode)
-    : m_db(db), m_bytes(std::move(bytes)), m_tags(m_bytes->view()), m_mode(mode) {
+    : m_db(db), m_tags(bytes->view()), m_bytes(std::move(bytes)), m_mode(mode) {
     m_tags.releaseBehind(*m_bytes);
 }
 
@@ -43,18 +43,11 @@ ReaderContext::ReaderContext(AcDbDatabase& db, const Decoding& decoding, std::st
     useDecoding(m_version, decoding);
 }
 
-namespace {
-// From this size on a file is split into groups on a second thread while it is read:
-// below it the thread would cost more than it saves.
-constexpr std::size_t kReadAheadBytes = std::size_t{1} << 20;
-}  // namespace
-
 void ReaderContext::useDecoding(std::string version, Decoding decoding) {
     m_version = std::move(version);
     m_hasHandles = decoding.hasHandles;
     if (!decoding.codePage.empty()) m_tags.setCodePage(decoding.codePage, true);
     m_decoding = std::move(decoding);
-    if (m_bytes && m_bytes->view().size() >= kReadAheadBytes) m_tags.readAhead();
 }
 
 bool ReaderContext::readRecord(Record& rec) {

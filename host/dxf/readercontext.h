@@ -191,10 +191,8 @@ private:
     void settleOwner(AcDbObjectId id, AcDbHandle owner, bool adopt);
 
     AcDbDatabase& m_db;
-    // Before the tag reader, which reads them, ahead on a thread of its own in a large
-    // file: the reader (and its thread) is gone before the bytes are.
-    std::shared_ptr<const FileBytes> m_bytes;
     TagReader m_tags;
+    std::shared_ptr<const FileBytes> m_bytes;
     bool m_partOfFile = false;
     std::shared_ptr<DeferredBlocks> m_deferred;
     std::unordered_map<const hostdb::ObjectSlot*, std::vector<std::string>> m_deferredReferences;

@@ -11,11 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 namespace hostdxf {
 
@@ -131,7 +127,6 @@ TagReader::TagReader(std::string_view data, std::size_t firstLine) : m_data(data
 
 void TagReader::setCodePage(std::string_view page, bool decodeEscapes) {
     m_decoder = std::make_unique<CodePageDecoder>(page);
-    m_codePage = std::string(page);
     m_decodeEscapes = decodeEscapes;
 }
 
@@ -269,10 +264,6 @@ bool TagReader::next(Tag& tag) {
         m_pushed.reset();
         return true;
     }
-    return m_ahead ? takeAhead(tag) : split(tag);
-}
-
-bool TagReader::split(Tag& tag) {
     std::string_view valueLine;
     m_tagOffset = m_pos;
     int code = 0;
@@ -315,158 +306,6 @@ bool TagReader::split(Tag& tag) {
         m_invalidText = true;
         tag.value = m_storage.emplace_back(std::move(kept));
     }
-    return true;
-}
-
-// ---- reading ahead ----
-
-namespace {
-// Groups handed over at once: the two threads meet once a batch, not once a group.
-constexpr std::size_t kGroupsPerBatch = 4096;
-// How far the splitting thread may run ahead, in batches: it waits beyond that, so that
-// a caller that stops early has not paid for the whole file.
-constexpr std::size_t kBatchesAhead = 4;
-}  // namespace
-
-// One group as the splitting thread read it, with what the reader tells of it then.
-struct AheadGroup {
-    Tag tag;
-    std::size_t line, offset, end;
-    bool invalidText;
-};
-
-// Groups in file order, and the decoded text their values look into. The last batch
-// ends where the splitting reader stopped: at the end of the data or at a malformed
-// group, with its error, line, offset and position then.
-struct TagReader::AheadBatch {
-    std::vector<AheadGroup> groups;
-    std::deque<std::string> storage;
-    bool last = false;
-    std::string error;
-    std::size_t line = 0, offset = 0, end = 0;
-};
-
-// The splitting thread: a reader of its own over the same data splits it into batches.
-class ReadAhead {
-public:
-    explicit ReadAhead(std::unique_ptr<TagReader> source) : m_source(std::move(source)), m_thread([this] { run(); }) {}
-    ~ReadAhead() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    // The next batch, once it is split; null when the thread could not go on.
-    std::unique_ptr<TagReader::AheadBatch> take() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_ready.empty() || m_failed; });
-        if (m_ready.empty()) return nullptr;
-        std::unique_ptr<TagReader::AheadBatch> batch = std::move(m_ready.front());
-        m_ready.pop_front();
-        lock.unlock();
-        m_changed.notify_all();
-        return batch;
-    }
-
-private:
-    // Nothing may leave the thread's function: running out of memory ends the splitting,
-    // and the reader says so as the error of its next group.
-    void run() {
-        try {
-            splitAll();
-        } catch (const std::exception&) {
-            {
-                const std::lock_guard lock(m_mutex);
-                m_failed = true;
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    void splitAll() {
-        for (bool last = false; !last;) {
-            auto batch = std::make_unique<TagReader::AheadBatch>();
-            batch->groups.reserve(kGroupsPerBatch);
-            Tag t;
-            TagReader& source = *m_source;
-            while (batch->groups.size() < kGroupsPerBatch) {
-                if (!source.split(t)) {
-                    batch->last = true;
-                    batch->error = source.error();
-                    batch->line = source.m_tagLine;
-                    batch->offset = source.m_tagOffset;
-                    batch->end = source.m_pos;
-                    break;
-                }
-                batch->groups.push_back({t, source.m_tagLine, source.m_tagOffset, source.m_pos, source.takeInvalidText()});
-            }
-            // Moving the deque leaves its strings where they are, so the views stay good.
-            batch->storage = std::move(source.m_storage);
-            source.m_storage.clear();
-            last = batch->last;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_ready.size() < kBatchesAhead || m_stopping; });
-                if (m_stopping) return;
-                m_ready.push_back(std::move(batch));
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    std::unique_ptr<TagReader> m_source;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::unique_ptr<TagReader::AheadBatch>> m_ready;
-    bool m_stopping = false, m_failed = false;
-    std::thread m_thread;  // last: started once the rest is made
-};
-
-TagReader::~TagReader() = default;
-
-void TagReader::readAhead() {
-    if (m_ahead) return;
-    auto source = std::make_unique<TagReader>(m_data, m_line + 1);
-    source->m_pos = m_pos;
-    if (m_decoder) source->setCodePage(m_codePage, m_decodeEscapes);
-    m_ahead = std::make_unique<ReadAhead>(std::move(source));
-}
-
-void TagReader::clearStorage() {
-    m_storage.clear();
-    m_earlierStorage.clear();
-}
-
-bool TagReader::takeAhead(Tag& tag) {
-    while (!m_batch || m_batchNext == m_batch->groups.size()) {
-        if (m_batch && m_batch->last) {
-            m_error = m_batch->error;
-            m_tagLine = m_batch->line;
-            m_tagOffset = m_batch->offset;
-            m_pos = m_batch->end;
-            return false;
-        }
-        // Values handed out stay good until clearStorage, as those the reader decodes itself.
-        if (m_batch && !m_batch->storage.empty()) m_earlierStorage.push_back(std::move(m_batch->storage));
-        m_batch = m_ahead->take();
-        m_batchNext = 0;
-        if (!m_batch) {
-            m_error = "line " + std::to_string(m_tagLine + 2) + ": there was not memory enough to read on";
-            return false;
-        }
-    }
-    const AheadGroup& group = m_batch->groups[m_batchNext++];
-    tag = group.tag;
-    m_tagLine = group.line;
-    m_tagOffset = group.offset;
-    m_pos = group.end;
-    if (group.invalidText) m_invalidText = true;
-    if (m_pos >= m_nextRelease) releaseRead();
     return true;
 }
 

@@ -4,18 +4,15 @@
 
 #include <cstddef>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 #include <cstdint>
 
 namespace hostdxf {
 
 class FileBytes;
-class ReadAhead;
 
 // One group of a drawing file: a code and its value, decoded to UTF-8. A number's value
 // comes parsed as well (real for real codes, integer for integer codes), so that it is
@@ -38,15 +35,6 @@ class TagReader {
 public:
     // firstLine numbers the first line of data, for a reader of part of a file.
     explicit TagReader(std::string_view data, std::size_t firstLine = 1);
-    ~TagReader();
-    TagReader(const TagReader&) = delete;
-    TagReader& operator=(const TagReader&) = delete;
-
-    // From here on the groups are split on a thread of its own, a few thousand ahead of
-    // the caller, so that splitting the file and the caller's work on what it holds
-    // overlap. Everything the reader answers stays as it would be. Called after
-    // setCodePage and before the first group is read; a large file is worth the thread.
-    void readAhead();
 
     // False at the end of the data or at a malformed group (error() tells which).
     bool next(Tag& tag);
@@ -65,7 +53,7 @@ public:
     void setCodePage(std::string_view dwgCodePage, bool decodeEscapes);
     // Whether any text was not valid in its encoding (it was replaced).
     bool hadInvalidText() const { return m_invalidText; }
-    void clearStorage();
+    void clearStorage() { m_storage.clear(); }
 
     // The data is all of these bytes: what has been read of them is handed back to the
     // system as the reader goes on (FileBytes::release), a good way behind it, so that a
@@ -74,11 +62,6 @@ public:
     void releaseBehind(const FileBytes& bytes);
 
 private:
-    friend class ReadAhead;
-    bool split(Tag& tag);
-    bool takeAhead(Tag& tag);
-    bool takeInvalidText() { return std::exchange(m_invalidText, false); }
-
     bool readLine(std::string_view& line);
     bool quickCodeLine(int& code);
     std::string_view decodeText(std::string_view raw);
@@ -95,7 +78,6 @@ private:
     };
     std::optional<Pushed> m_pushed;
     std::unique_ptr<CodePageDecoder> m_decoder;
-    std::string m_codePage;
     bool m_decodeEscapes = false;
     bool m_invalidText = false;
     std::deque<std::string> m_storage;
@@ -103,14 +85,6 @@ private:
     std::size_t m_released = 0;
     std::size_t m_nextRelease = static_cast<std::size_t>(-1);
     void releaseRead();
-
-    // Reading ahead: the splitting thread, the batch of groups being handed out, and the
-    // decoded text of those handed out before it (kept until clearStorage).
-    std::unique_ptr<ReadAhead> m_ahead;
-    struct AheadBatch;
-    std::unique_ptr<AheadBatch> m_batch;
-    std::size_t m_batchNext = 0;
-    std::vector<std::deque<std::string>> m_earlierStorage;
 };
 
 bool parseReal(std::string_view text, double& value);

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -66,18 +65,13 @@ std::string caseName(const testing::TestParamInfo<ReadCase>& param) {
 
 class TagReading : public testing::TestWithParam<ReadCase> {};
 
-// Each case read as it comes and split ahead on the reader's second thread.
 TEST_P(TagReading, GroupsAndErrors) {
     const ReadCase& c = GetParam();
-    for (const bool ahead : {false, true}) {
-        SCOPED_TRACE(ahead ? "read ahead" : "read as it comes");
-        TagReader reader(c.data);
-        if (ahead) reader.readAhead();
-        EXPECT_EQ(readAll(reader), c.groups);
-        EXPECT_EQ(reader.error(), c.error);
-        if (c.error.empty()) {
-            EXPECT_TRUE(reader.atEnd());
-        }
+    TagReader reader(c.data);
+    EXPECT_EQ(readAll(reader), c.groups);
+    EXPECT_EQ(reader.error(), c.error);
+    if (c.error.empty()) {
+        EXPECT_TRUE(reader.atEnd());
     }
 }
 
@@ -121,93 +115,6 @@ TEST(TagReader, PushedBackGroupComesAgainWithItsLine) {
     EXPECT_EQ(again.value, "WALLS");
     EXPECT_EQ(reader.line(), 3u);
     EXPECT_TRUE(reader.atEnd());
-}
-
-// What a caller can ask of a reader after each group, to hold a reader that splits
-// ahead against one that does not.
-struct Seen {
-    int code;
-    std::string value;
-    double real;
-    long long integer;
-    std::size_t line, offset;
-    bool invalidText, atEnd;
-    bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    return os << s.code << ":\"" << s.value << "\" line " << s.line << " offset " << s.offset << (s.invalidText ? " invalid" : "");
-}
-
-// Every group, with a group given back now and then and the decoded text let go of
-// now and then, as the drawing reader does; then how the reading ended.
-std::vector<Seen> readLikeTheDrawingReader(TagReader& reader, std::string& ending) {
-    std::vector<Seen> seen;
-    Tag t;
-    for (std::size_t n = 0; reader.next(t); ++n) {
-        if (n % 97 == 0) {
-            reader.pushBack(t);
-            EXPECT_TRUE(reader.next(t));
-        }
-        // A number's value is the group's own only for a group of its kind.
-        const hostdxf::ValueKind kind = hostdxf::valueKind(t.code);
-        seen.push_back({t.code, std::string(t.value), kind == hostdxf::ValueKind::Real ? t.real : 0.0,
-                        kind == hostdxf::ValueKind::Integer ? t.integer : 0, reader.line(), reader.offset(), reader.hadInvalidText(),
-                        reader.atEnd()});
-        if (n % 50 == 0) reader.clearStorage();
-    }
-    ending = reader.error() + " | line " + std::to_string(reader.line()) + " | rest " + std::string(reader.rest().substr(0, 20)) +
-             (reader.atEnd() ? " | at end" : "");
-    return seen;
-}
-
-// Data of many batches: records of every kind of value, text that needs decoding,
-// invalid text well after the start, and a malformed group or the plain end.
-std::string manyGroups(bool malformedEnd) {
-    std::string data;
-    for (int i = 0; i < 6000; ++i) {
-        data += "  0\nLINE\n  5\n" + std::to_string(1000 + i) + "\n  8\nLayer " + std::to_string(i % 7) + "\n";
-        data += " 10\n" + std::to_string(i) + ".25\r\n 20\n-1.5E+2\n 70\n  " + std::to_string(i % 3) + "\n";
-        if (i % 400 == 0) data += "  1\nGr\xF6\xDF" "e \\U+00E9\n";
-        if (i == 4500) data += "  1\nbroken \xFF\n";
-    }
-    data += malformedEnd ? "  0\nLINE\n 10\nnot a number\n" : "  0\nEOF\n\n";
-    return data;
-}
-
-TEST(TagReader, ReadingAheadAnswersAsReadingAsItComes) {
-    for (const char* codePage : {static_cast<const char*>(nullptr), "ANSI_1252"})
-        for (const bool malformedEnd : {false, true}) {
-            SCOPED_TRACE(std::string(codePage ? codePage : "UTF-8") + (malformedEnd ? ", malformed end" : ", plain end"));
-            const std::string data = manyGroups(malformedEnd);
-            TagReader plain(data), ahead(data);
-            if (codePage) {
-                plain.setCodePage(codePage, true);
-                ahead.setCodePage(codePage, true);
-            }
-            ahead.readAhead();
-            std::string plainEnding, aheadEnding;
-            const std::vector<Seen> expected = readLikeTheDrawingReader(plain, plainEnding);
-            ASSERT_GT(expected.size(), 30000u);  // several batches of the thread
-            const std::vector<Seen> got = readLikeTheDrawingReader(ahead, aheadEnding);
-            EXPECT_EQ(got.size(), expected.size());
-            const auto differ = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
-            if (differ.first != got.end() && differ.second != expected.end())
-                ADD_FAILURE() << "group " << differ.first - got.begin() << ": " << *differ.first << " against " << *differ.second;
-            EXPECT_EQ(aheadEnding, plainEnding);
-        }
-}
-
-// A reader dropped before its end stops its thread, whether the thread waits for the
-// reader or is still splitting.
-TEST(TagReader, ReadingAheadStopsWithTheReader) {
-    const std::string data = manyGroups(false);
-    for (const std::size_t groups : {0u, 1u, 5000u, 30000u}) {
-        TagReader reader(data);
-        reader.readAhead();
-        Tag t;
-        for (std::size_t i = 0; i < groups; ++i) ASSERT_TRUE(reader.next(t));
-    }
 }
 
 struct TextCase {

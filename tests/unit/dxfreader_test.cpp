@@ -93,8 +93,8 @@ TEST(DeferredBlocks, ContentsAppearOnFirstLookInFileOrder) {
     EXPECT_EQ(record(b).entityIds().size(), 3u);
 }
 
-// A file past a megabyte is split into groups on a second thread while it is read: its
-// blocks, their contents and the line a fault names come out as in a small file.
+// A file of thousands of blocks past a megabyte: the last block's contents are made
+// from the right bytes on first look, and a fault far into the file names its line.
 TEST(LargeDrawing, ReadAsASmallOneIs) {
     constexpr int kBlocks = 4000;
     std::string blocks;
