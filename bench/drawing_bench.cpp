@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,8 @@ using namespace bench;
 struct Figures {
     double readListSeconds = 0, bytesSeconds = 0, mapSeconds = 0, ezdxfSeconds = 0, previewSeconds = 0;
     double peakBytes = 0, fileBytes = 0;
+    double pairedRatio = 0;
+    std::size_t pairs = 0;
 } g_figures;
 
 double fileMegabytes() { return static_cast<double>(fs::file_size(libraryPath())) / kMegabyte; }
@@ -58,22 +61,29 @@ void BM_ReadBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(libraryPath())));
 }
 
-// The floor under the reader: the file mapped as the reader maps it, every line found.
-// Reading into a buffer (above) costs more on a machine where fresh memory is dear.
+// The file mapped as the reader maps it, every line found: seconds, or nothing when the
+// file cannot be read.
+std::optional<double> mapBytesAndFindLines() {
+    const auto start = std::chrono::steady_clock::now();
+    const auto bytes = hostdxf::FileBytes::open(libraryPath());
+    if (!bytes) return std::nullopt;
+    const std::string_view text = bytes->view();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++lines;
+    benchmark::DoNotOptimize(lines);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The floor under the reader. Reading into a buffer (above) costs more on a machine
+// where fresh memory is dear.
 void BM_MapBytesAndFindLines(benchmark::State& state) {
     if (libraryPath().empty()) return state.SkipWithError("the library drawing could not be made");
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto bytes = hostdxf::FileBytes::open(libraryPath());
-        if (!bytes) return state.SkipWithError("the drawing cannot be read");
-        const std::string_view text = bytes->view();
-        std::size_t lines = 0;
-        for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++lines;
-        benchmark::DoNotOptimize(lines);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        total += took.count();
+        const std::optional<double> took = mapBytesAndFindLines();
+        if (!took) return state.SkipWithError("the drawing cannot be read");
+        state.SetIterationTime(*took);
+        total += *took;
     }
     g_figures.mapSeconds = total / static_cast<double>(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(libraryPath())));
@@ -120,6 +130,25 @@ void BM_ReadAndListBlocks(benchmark::State& state) {
     state.counters["icon_bytes"] = static_cast<double>(iconBytes);
     state.counters["file_MB"] = fileMegabytes();
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(libraryPath())));
+}
+
+// The reader against the line scan in pairs, one right after the other: this machine's
+// speed changes by up to twice between one benchmark and the next, and a ratio of two
+// benchmarks run apart swings with it. The median of the pairs' ratios is the figure.
+void BM_ReadAndListPerLineScan(benchmark::State& state) {
+    if (libraryPath().empty()) return state.SkipWithError("the library drawing could not be made");
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const std::optional<double> scan = mapBytesAndFindLines();
+        const ReadAndList run = readAndListBlocks(libraryPath());
+        if (!scan || !run.ok) return state.SkipWithError("the drawing cannot be read");
+        state.SetIterationTime(run.seconds);
+        ratios.push_back(run.seconds / *scan);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    g_figures.pairedRatio = ratios[ratios.size() / 2];
+    g_figures.pairs = ratios.size();
+    state.counters["x_line_scan"] = g_figures.pairedRatio;
 }
 
 // ezdxf's own timing of readfile plus the listing, without the interpreter's start-up.
@@ -190,6 +219,9 @@ void printSummary() {
     if (f.readListSeconds > 0 && f.mapSeconds > 0)
         std::printf("mapping the bytes and finding every line %.3f s: read+list takes %.1fx as long (target at most 2.5x)\n", f.mapSeconds,
                     f.readListSeconds / f.mapSeconds);
+    if (f.pairedRatio > 0)
+        std::printf("read+list and the line scan in %zu pairs, one right after the other: read+list takes %.1fx as long (median)\n",
+                    f.pairs, f.pairedRatio);
     if (f.previewSeconds > 0 && f.bytesSeconds > 0)
         std::printf("reading the drawing's preview %.3f ms, reading the bytes alone %.1f ms: %.0fx faster\n",
                     f.previewSeconds * 1e3, f.bytesSeconds * 1e3, f.bytesSeconds / f.previewSeconds);
@@ -204,6 +236,7 @@ BENCHMARK(BM_ReadBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapBytesAndFindLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDrawingPreview)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadAndListBlocks)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndListPerLineScan)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EzdxfReadAndListBlocks)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderPeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
