@@ -20,10 +20,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,8 @@ constexpr int kCachedBlocks = 1000;
 
 struct Figures {
     double cachedSelect = 0, bareCached = 0, uncachedSelect = 0, readerListing = 0;
+    double pairedCached = 0;
+    std::size_t pairs = 0;
 } g_figures;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -76,41 +81,71 @@ void BM_SelectCachedDrawing(benchmark::State& state) {
 
 // The same reads and decoding with bare SQLite calls: the file's status, the stamp and
 // every row, each read on a connection of its own as the store's operations are, and
-// every icon decoded.
-void BM_BareCachedReadsAndDecoding(benchmark::State& state) {
-    if (cachedLibrary().empty()) return state.SkipWithError("the 1,000-block library could not be made");
+// every icon decoded. Seconds, or nothing when the cache does not hold every block.
+std::optional<double> bareCachedReadsAndDecoding() {
     const std::string table = fs::path(SQliteUtils::cleanTableName(cachedLibrary().wstring())).string();
     const std::string file = (workFolder() / "iconcache.db").string();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(fs::last_write_time(cachedLibrary()));
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* rows = nullptr;
+    const std::string select = "SELECT name, icon FROM '" + table + "';";
+    sqlite3_prepare_v2(db, select.c_str(), -1, &rows, nullptr);
+    int decoded = 0;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text16(rows, 0));
+        const auto* icon = static_cast<const std::uint8_t*>(sqlite3_column_blob(rows, 1));
+        decoded += decodePreviewIcon(icon, static_cast<std::size_t>(sqlite3_column_bytes(rows, 1))) ? 1 : 0;
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stamp = nullptr;
+    sqlite3_prepare_v2(db, "SELECT cachedate FROM CacheDateStamp WHERE name=?;", -1, &stamp, nullptr);
+    sqlite3_bind_text(stamp, 1, table.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(stamp) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(stamp, 0));
+    sqlite3_finalize(stamp);
+    sqlite3_close(db);
+    const double took = secondsSince(start);
+    if (decoded != kCachedBlocks) return std::nullopt;
+    return took;
+}
+
+void BM_BareCachedReadsAndDecoding(benchmark::State& state) {
+    if (cachedLibrary().empty()) return state.SkipWithError("the 1,000-block library could not be made");
     double total = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(fs::last_write_time(cachedLibrary()));
-        sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
-        sqlite3_stmt* rows = nullptr;
-        const std::string select = "SELECT name, icon FROM '" + table + "';";
-        sqlite3_prepare_v2(db, select.c_str(), -1, &rows, nullptr);
-        int decoded = 0;
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text16(rows, 0));
-            const auto* icon = static_cast<const std::uint8_t*>(sqlite3_column_blob(rows, 1));
-            decoded += decodePreviewIcon(icon, static_cast<std::size_t>(sqlite3_column_bytes(rows, 1))) ? 1 : 0;
-        }
-        sqlite3_finalize(rows);
-        sqlite3_close(db);
-        sqlite3_open(file.c_str(), &db);
-        sqlite3_stmt* stamp = nullptr;
-        sqlite3_prepare_v2(db, "SELECT cachedate FROM CacheDateStamp WHERE name=?;", -1, &stamp, nullptr);
-        sqlite3_bind_text(stamp, 1, table.c_str(), -1, SQLITE_STATIC);
-        while (sqlite3_step(stamp) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(stamp, 0));
-        sqlite3_finalize(stamp);
-        sqlite3_close(db);
-        const double took = secondsSince(start);
-        if (decoded != kCachedBlocks) return state.SkipWithError("the cache does not hold every block");
-        state.SetIterationTime(took);
-        total += took;
+        const std::optional<double> took = bareCachedReadsAndDecoding();
+        if (!took) return state.SkipWithError("the cache does not hold every block");
+        state.SetIterationTime(*took);
+        total += *took;
     }
     g_figures.bareCached = total / static_cast<double>(state.iterations());
+}
+
+// The selection against the bare work in pairs, one right after the other: this
+// machine's speed changes by up to twice between one benchmark and the next. The median
+// of the pairs' ratios is the figure.
+void BM_SelectCachedPerBare(benchmark::State& state) {
+    if (cachedLibrary().empty()) return state.SkipWithError("the 1,000-block library could not be made");
+    CBlockManagerTabDlg& p = page();
+    p.drawingPath = cachedLibrary().wstring();
+    p.loadDrawingBlocks();  // caches it
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const std::optional<double> bare = bareCachedReadsAndDecoding();
+        const auto start = Clock::now();
+        p.loadDrawingBlocks();
+        const double took = secondsSince(start);
+        if (!bare) return state.SkipWithError("the cache does not hold every block");
+        state.SetIterationTime(took);
+        ratios.push_back(took / *bare);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    g_figures.pairedCached = ratios[ratios.size() / 2];
+    g_figures.pairs = ratios.size();
+    state.counters["x_bare"] = g_figures.pairedCached;
 }
 
 void BM_SelectUncachedLibrary(benchmark::State& state) {
@@ -149,6 +184,8 @@ void printSummary() {
     if (f.cachedSelect > 0 && f.bareCached > 0)
         std::printf("selecting a cached 1,000-block drawing %.2f ms, bare reads and decoding %.2f ms: %.2fx (target 1.2x)\n",
                     f.cachedSelect * 1e3, f.bareCached * 1e3, f.cachedSelect / f.bareCached);
+    if (f.pairedCached > 0)
+        std::printf("the selection and the bare work in %zu pairs, one right after the other: %.2fx (median)\n", f.pairs, f.pairedCached);
     if (f.uncachedSelect > 0 && f.readerListing > 0)
         std::printf("selecting the 5,000-block library uncached %.3f s, the reader's listing %.3f s: %.2fx (target 1.5x)\n",
                     f.uncachedSelect, f.readerListing, f.uncachedSelect / f.readerListing);
@@ -158,6 +195,7 @@ void printSummary() {
 
 BENCHMARK(BM_SelectCachedDrawing)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCachedReadsAndDecoding)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectCachedPerBare)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectUncachedLibrary)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderListing)->UseManualTime()->Unit(benchmark::kMillisecond);
 
