@@ -238,7 +238,9 @@ void CBlockManagerTabDlg::onLayerChosen() {
 
 // --- the block list ---
 
-void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records) {
+void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records) { fillBlockList(records, {}); }
+
+void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records, std::vector<std::optional<IconPixels>> icons) {
     m_blockImages.DeleteImageList();
     m_blockList.SetRedraw(FALSE);
     m_blockList.DeleteAllItems();
@@ -248,8 +250,10 @@ void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records) {
     for (int j = 0; j < records.length(); ++j) {
         const AcArray<Adesk::UInt8>& icon = records[j].previewIcon;
         // An empty icon decodes to nothing, as bytes that do not fit do.
-        const std::optional<IconPixels> pixels =
-            decodePreviewIcon(icon.asArrayPtr(), static_cast<std::size_t>(icon.length()));
+        const auto row = static_cast<std::size_t>(j);
+        std::optional<IconPixels> decodedHere;
+        if (row >= icons.size()) decodedHere = decodePreviewIcon(icon.asArrayPtr(), static_cast<std::size_t>(icon.length()));
+        const std::optional<IconPixels>& pixels = row < icons.size() ? icons[row] : decodedHere;
         CBitmap bitmap;
         if (pixels && bitmap.CreateBitmap(kIconSide, kIconSide, 1, 32, pixels->data())) m_blockImages.Add(&bitmap, RGB(255, 255, 255));
         else m_blockImages.Add(blank);

@@ -3,6 +3,7 @@
 #include "frame/hostapi.h"
 #include "blocks/blockworker.h"
 #include "blocktab/blocklistctrl.h"
+#include "blocktab/icondecoder.h"
 #include "blocktab/namefilter.h"
 #include "storage/blockinfo.h"
 
@@ -31,6 +32,8 @@ public:
     // Fills the block list from the records, one image each; of them, the list shows
     // those that pass the filter.
     void fillBlockList(const BlockInfoArray& records);
+    // icons: the records' icons decoded ahead, in their order; those missing are decoded here.
+    void fillBlockList(const BlockInfoArray& records, std::vector<std::optional<IconPixels>> icons);
     void saveHistory();
 
     // The block list of drawingPath from the block library cache while it is current,

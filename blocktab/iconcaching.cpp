@@ -2,18 +2,24 @@
 // read a drawing again, and the history menu's two entries that clear it.
 
 #include "blocktab/blockmanagertabdlg.h"
+#include "blocktab/icondecodingqueue.h"
 #include "frame/commandlineprinter.h"
 #include "storage/blocklibrarycache.h"
 
 #include <iterator>
 
 void CBlockManagerTabDlg::loadDrawingBlocks() {
-    if (std::optional<std::vector<BlockInfo>> records = BlockLibraryCache::currentBlocks(drawingPath)) {
+    IconDecodingQueue decoding;
+    const auto decode = [&decoding](const BlockInfo& block) {
+        decoding.add(block.previewIcon.asArrayPtr(), static_cast<std::size_t>(block.previewIcon.length()));
+    };
+    if (std::optional<std::vector<BlockInfo>> records = BlockLibraryCache::currentBlocks(drawingPath, decode)) {
         BlockInfoArray cached;
         for (BlockInfo& record : *records) cached.append(std::move(record));
-        fillBlockList(cached);
+        fillBlockList(cached, decoding.finish());
         return;
     }
+    decoding.finish();
     BlockLibraryCache::deleteDrawingCache(drawingPath);
     cacheDrawingBlocks();
 }

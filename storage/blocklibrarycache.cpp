@@ -4,9 +4,10 @@
 #include "frame/hostapi.h"
 #include "storage/sqliteutils.h"
 
-std::optional<std::vector<BlockInfo>> BlockLibraryCache::currentBlocks(const std::wstring& drawing) {
+std::optional<std::vector<BlockInfo>> BlockLibraryCache::currentBlocks(const std::wstring& drawing,
+                                                                      const std::function<void(const BlockInfo&)>& onRead) {
     std::vector<BlockInfo> records;
-    if (SQliteUtils::getIconCacheRecords(records, drawing) &&
+    if (SQliteUtils::getIconCacheRecords(records, drawing, onRead) &&
         fileModifiedTime(drawing) == SQliteUtils::getIconCacheDateRecord(drawing))
         return records;
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "storage/blockinfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ class BlockLibraryCache {
 public:
     // The cached blocks, in the order they were stored, while the copy is current;
     // nothing when there is none or it is stale. Costs one file-status query and two
-    // reads from the store; the drawing itself is not opened.
-    static std::optional<std::vector<BlockInfo>> currentBlocks(const std::wstring& drawing);
+    // reads from the store; the drawing itself is not opened. Each block is shown to
+    // onRead as it is read, before the copy is known to be current.
+    static std::optional<std::vector<BlockInfo>> currentBlocks(const std::wstring& drawing,
+                                                               const std::function<void(const BlockInfo&)>& onRead = {});
     // Replaces the copy with these blocks and stamps it with the drawing's modification
     // time now, after it was read. A table that failed to fill gets no stamp, so the
     // next selection reads the drawing again; answers whether it was stored.

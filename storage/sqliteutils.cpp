@@ -181,14 +181,17 @@ bool SQliteUtils::createIconCacheDateStampTable() {
     }
 }
 
-bool SQliteUtils::getIconCacheRecords(std::vector<BlockInfo>& records, std::wstring key) {
+bool SQliteUtils::getIconCacheRecords(std::vector<BlockInfo>& records, std::wstring key,
+                                      const std::function<void(const BlockInfo&)>& onRead) {
     try {
         const std::wstring table = cleanTableName(std::move(key));
         CppSQLite3DB db;
         openIconCache(db);
         if (!db.hasTable(table)) return false;
-        for (CppSQLite3Query q = db.query(withNames(L"SELECT name, icon FROM '%s';", {table})); !q.atEnd(); q.next())
+        for (CppSQLite3Query q = db.query(withNames(L"SELECT name, icon FROM '%s';", {table})); !q.atEnd(); q.next()) {
             records.push_back(readBlockInfo(q));
+            if (onRead) onRead(records.back());
+        }
         return true;
     } catch (const CppSQLite3Exception& e) {
         reportIconCacheError(e, L"SQliteUtils::getIconCacheRecords", __LINE__);

@@ -37,7 +37,9 @@ public:
     static bool createIconCacheTable(std::wstring key);
     static bool createIconCacheDateStampTable();
     // Appends the key's cached blocks; false when the key has no table.
-    static bool getIconCacheRecords(std::vector<BlockInfo>& records, std::wstring key);
+    // onRead, when given, sees each record as soon as it is read.
+    static bool getIconCacheRecords(std::vector<BlockInfo>& records, std::wstring key,
+                                    const std::function<void(const BlockInfo&)>& onRead = {});
     // Replaces the key's cached blocks in one transaction: on failure the table is left
     // empty. The date stamp is the caller's to write.
     static bool setIconCacheRecords(const std::vector<BlockInfo>& records, std::wstring key);

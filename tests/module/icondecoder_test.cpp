@@ -1,4 +1,5 @@
 #include "blocktab/icondecoder.h"
+#include "blocktab/icondecodingqueue.h"
 
 #include "bitmapcases.h"
 
@@ -147,6 +148,41 @@ TEST(PreviewIcon, TopDownRowsAreReadTopDown) {
     ASSERT_TRUE(bottomUp && topDown);
     EXPECT_EQ((*bottomUp)[0], paletteColour(5));
     EXPECT_EQ((*topDown)[0], paletteColour(9));
+}
+
+// Icons decoded on the queue's thread come back in the order added, each as the decoder
+// decodes it alone: many of several sizes and depths, broken ones and empty ones among
+// them, more than one hand-over's worth.
+TEST(IconDecodingQueue, DecodesInOrderAsTheDecoderDoes) {
+    std::vector<Bytes> icons;
+    for (int i = 0; i < 150; ++i) {
+        const int side = 8 + (i % 5) * 8, bits = (i % 3 == 0) ? 8 : (i % 3 == 1 ? 24 : 4);
+        Bytes icon = packedBitmap(side, side, bits, [i](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y * 3 + i); });
+        if (i % 17 == 0) icon.resize(icon.size() / 2);  // cut short: does not decode
+        if (i % 23 == 0) icon.clear();
+        icons.push_back(std::move(icon));
+    }
+    IconDecodingQueue queue;
+    for (const Bytes& icon : icons) queue.add(icon.data(), icon.size());
+    const std::vector<std::optional<IconPixels>> decoded = queue.finish();
+    ASSERT_EQ(decoded.size(), icons.size());
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(decoded[i], decode(icons[i]));
+    }
+    EXPECT_FALSE(decoded[17].has_value());
+    EXPECT_TRUE(decoded[1].has_value());
+}
+
+TEST(IconDecodingQueue, EndsWithNothingAddedOrAfterFinishing) {
+    {
+        IconDecodingQueue untouched;  // its thread ends with it
+    }
+    IconDecodingQueue queue;
+    EXPECT_TRUE(queue.finish().empty());
+    const Bytes icon = packedBitmap(32, 32, 8, [](int x, int) { return static_cast<std::uint32_t>(x); });
+    queue.add(icon.data(), icon.size());  // too late: not decoded
+    EXPECT_TRUE(queue.finish().empty());
 }
 
 }  // namespace
