@@ -240,7 +240,7 @@ void CBlockManagerTabDlg::onLayerChosen() {
 
 void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records) { fillBlockList(records, {}); }
 
-void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records, std::vector<std::optional<IconPixels>> icons) {
+void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records, std::vector<CBitmap> pictures) {
     m_blockImages.DeleteImageList();
     m_blockList.SetRedraw(FALSE);
     m_blockList.DeleteAllItems();
@@ -248,14 +248,17 @@ void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records, std::vect
     ModuleResourceScope resources;
     const HICON blank = LoadIconW(nullptr, res::IDI_BLANK);
     for (int j = 0; j < records.length(); ++j) {
-        const AcArray<Adesk::UInt8>& icon = records[j].previewIcon;
-        // An empty icon decodes to nothing, as bytes that do not fit do.
         const auto row = static_cast<std::size_t>(j);
-        std::optional<IconPixels> decodedHere;
-        if (row >= icons.size()) decodedHere = decodePreviewIcon(icon.asArrayPtr(), static_cast<std::size_t>(icon.length()));
-        const std::optional<IconPixels>& pixels = row < icons.size() ? icons[row] : decodedHere;
-        CBitmap bitmap;
-        if (pixels && bitmap.CreateBitmap(kIconSide, kIconSide, 1, 32, pixels->data())) m_blockImages.Add(&bitmap, RGB(255, 255, 255));
+        if (row >= pictures.size()) {
+            // An empty icon decodes to nothing, as bytes that do not fit do.
+            const AcArray<Adesk::UInt8>& icon = records[j].previewIcon;
+            const std::optional<IconPixels> pixels =
+                decodePreviewIcon(icon.asArrayPtr(), static_cast<std::size_t>(icon.length()));
+            pictures.emplace_back();
+            if (pixels) pictures.back().CreateBitmap(kIconSide, kIconSide, 1, 32, pixels->data());
+        }
+        CBitmap& bitmap = pictures[row];
+        if (!bitmap.isEmpty()) m_blockImages.Add(&bitmap, RGB(255, 255, 255));
         else m_blockImages.Add(blank);
     }
     m_blockNames.clear();

@@ -32,8 +32,9 @@ public:
     // Fills the block list from the records, one image each; of them, the list shows
     // those that pass the filter.
     void fillBlockList(const BlockInfoArray& records);
-    // icons: the records' icons decoded ahead, in their order; those missing are decoded here.
-    void fillBlockList(const BlockInfoArray& records, std::vector<std::optional<IconPixels>> icons);
+    // pictures: the records' icons made bitmaps ahead, in their order (an empty one for an
+    // icon that does not decode); those missing are made here.
+    void fillBlockList(const BlockInfoArray& records, std::vector<CBitmap> pictures);
     void saveHistory();
 
     // The block list of drawingPath from the block library cache while it is current,

@@ -40,7 +40,7 @@ const std::uint8_t* IconDecodingQueue::keep(const std::uint8_t* bytes, std::size
     return copy;
 }
 
-std::vector<std::optional<IconPixels>> IconDecodingQueue::finish() {
+std::vector<CBitmap> IconDecodingQueue::finish() {
     {
         const std::lock_guard lock(m_mutex);
         m_finishing = true;
@@ -48,7 +48,7 @@ std::vector<std::optional<IconPixels>> IconDecodingQueue::finish() {
     m_wake.notify_one();
     if (!m_thread.joinable()) return {};
     m_thread.join();
-    return std::move(m_decoded);
+    return std::move(m_made);
 }
 
 // Nothing may leave a thread's function: running out of memory ends the decoding, and
@@ -69,7 +69,11 @@ void IconDecodingQueue::decodeWaiting() {
             if (m_waiting.empty()) return;  // finishing, and everything decoded
             batch.swap(m_waiting);
         }
-        for (const Icon& icon : batch) m_decoded.push_back(decodePreviewIcon(icon.bytes, icon.size));
+        for (const Icon& icon : batch) {
+            CBitmap& bitmap = m_made.emplace_back();
+            if (const std::optional<IconPixels> pixels = decodePreviewIcon(icon.bytes, icon.size))
+                bitmap.CreateBitmap(kIconSide, kIconSide, 1, 32, pixels->data());
+        }
         batch.clear();
     }
 }

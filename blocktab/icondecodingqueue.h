@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blocktab/icondecoder.h"
+#include "frame/hostapi.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -11,10 +12,11 @@
 #include <thread>
 #include <vector>
 
-// Decodes block icons on a thread of its own, in the order they are added, while the
-// caller goes on: the icons of a cached drawing are decoded while the store is still
-// being read, so that selecting the drawing costs about the longer of the two instead
-// of both. The thread decodes copies of the bytes and touches nothing else.
+// Makes the block list's pictures of block icons on a thread of its own, in the order
+// they are added, while the caller goes on: the icons of a cached drawing are decoded
+// and made bitmaps while the store is still being read, so that selecting the drawing
+// costs about the longer of the two instead of both. The thread works on copies of the
+// bytes and on bitmaps of its own, which the caller takes once it is done.
 class IconDecodingQueue {
 public:
     IconDecodingQueue();
@@ -23,10 +25,10 @@ public:
     IconDecodingQueue& operator=(const IconDecodingQueue&) = delete;
 
     void add(const std::uint8_t* bytes, std::size_t size);
-    // Waits for the icons added so far and answers their pixels in the order added,
-    // nothing where an icon does not decode. Icons added after it are not decoded; an
+    // Waits for the icons added so far and answers their bitmaps in the order added, an
+    // empty one where an icon does not decode. Icons added after it are not decoded; an
     // answer shorter than what was added (memory ran out) leaves the rest to the caller.
-    std::vector<std::optional<IconPixels>> finish();
+    std::vector<CBitmap> finish();
 
 private:
     struct Icon {
@@ -49,6 +51,6 @@ private:
     std::condition_variable m_wake;
     std::vector<Icon> m_waiting;
     bool m_finishing = false;
-    std::vector<std::optional<IconPixels>> m_decoded;  // the thread's own until it has ended
-    std::thread m_thread;                              // last: started once the rest is made
+    std::vector<CBitmap> m_made;  // the thread's own until it has ended
+    std::thread m_thread;         // last: started once the rest is made
 };

@@ -150,9 +150,19 @@ TEST(PreviewIcon, TopDownRowsAreReadTopDown) {
     EXPECT_EQ((*topDown)[0], paletteColour(9));
 }
 
-// Icons decoded on the queue's thread come back in the order added, each as the decoder
-// decodes it alone: many of several sizes and depths, broken ones and empty ones among
-// them, more than one hand-over's worth.
+// The pixels of a bitmap the queue made, as the decoder gives them (0x00RRGGBB, rows top
+// down); nothing for an empty bitmap.
+std::optional<IconPixels> pixelsOf(const CBitmap& bitmap) {
+    if (bitmap.isEmpty()) return std::nullopt;
+    IconPixels pixels{};
+    for (int y = 0; y < kIconSide; ++y)
+        for (int x = 0; x < kIconSide; ++x) pixels[static_cast<std::size_t>(y * kIconSide + x)] = bitmap.image().pixel(x, y) & 0xFFFFFFu;
+    return pixels;
+}
+
+// Icons made bitmaps on the queue's thread come back in the order added, each as the
+// decoder decodes it alone: many of several sizes and depths, broken ones and empty
+// ones among them, more than one hand-over's worth.
 TEST(IconDecodingQueue, DecodesInOrderAsTheDecoderDoes) {
     std::vector<Bytes> icons;
     for (int i = 0; i < 150; ++i) {
@@ -164,14 +174,14 @@ TEST(IconDecodingQueue, DecodesInOrderAsTheDecoderDoes) {
     }
     IconDecodingQueue queue;
     for (const Bytes& icon : icons) queue.add(icon.data(), icon.size());
-    const std::vector<std::optional<IconPixels>> decoded = queue.finish();
-    ASSERT_EQ(decoded.size(), icons.size());
+    const std::vector<CBitmap> made = queue.finish();
+    ASSERT_EQ(made.size(), icons.size());
     for (std::size_t i = 0; i < icons.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(decoded[i], decode(icons[i]));
+        EXPECT_EQ(pixelsOf(made[i]), decode(icons[i]));
     }
-    EXPECT_FALSE(decoded[17].has_value());
-    EXPECT_TRUE(decoded[1].has_value());
+    EXPECT_TRUE(made[17].isEmpty());
+    EXPECT_FALSE(made[1].isEmpty());
 }
 
 TEST(IconDecodingQueue, EndsWithNothingAddedOrAfterFinishing) {
