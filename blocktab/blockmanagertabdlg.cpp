@@ -1,7 +1,7 @@
 #include "blocktab/blockmanagertabdlg.h"
 
 #include "blocktab/filesearch.h"
-#include "blocktab/icondecoder.h"
+#include "blocktab/icondecodingqueue.h"
 #include "blocktab/layerlist.h"
 #include "frame/commandlineprinter.h"
 #include "frame/documentlock.h"
@@ -247,17 +247,12 @@ void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records, std::vect
     m_blockImages.Create(32, 32, ILC_COLOR32 | ILC_MASK, 0, 0);
     ModuleResourceScope resources;
     const HICON blank = LoadIconW(nullptr, res::IDI_BLANK);
+    for (auto j = static_cast<int>(pictures.size()); j < records.length(); ++j) {
+        const AcArray<Adesk::UInt8>& icon = records[j].previewIcon;
+        pictures.push_back(makeIconBitmap(icon.asArrayPtr(), static_cast<std::size_t>(icon.length())));
+    }
     for (int j = 0; j < records.length(); ++j) {
-        const auto row = static_cast<std::size_t>(j);
-        if (row >= pictures.size()) {
-            // An empty icon decodes to nothing, as bytes that do not fit do.
-            const AcArray<Adesk::UInt8>& icon = records[j].previewIcon;
-            const std::optional<IconPixels> pixels =
-                decodePreviewIcon(icon.asArrayPtr(), static_cast<std::size_t>(icon.length()));
-            pictures.emplace_back();
-            if (pixels) pictures.back().CreateBitmap(kIconSide, kIconSide, 1, 32, pixels->data());
-        }
-        CBitmap& bitmap = pictures[row];
+        CBitmap& bitmap = pictures[static_cast<std::size_t>(j)];
         if (!bitmap.isEmpty()) m_blockImages.Add(&bitmap, RGB(255, 255, 255));
         else m_blockImages.Add(blank);
     }

@@ -3,7 +3,6 @@
 #include "frame/hostapi.h"
 #include "blocks/blockworker.h"
 #include "blocktab/blocklistctrl.h"
-#include "blocktab/icondecoder.h"
 #include "blocktab/namefilter.h"
 #include "storage/blockinfo.h"
 

@@ -12,6 +12,13 @@ constexpr std::size_t kBatch = 32;
 constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 }  // namespace
 
+CBitmap makeIconBitmap(const std::uint8_t* bytes, std::size_t size) {
+    CBitmap bitmap;
+    if (const std::optional<IconPixels> pixels = decodePreviewIcon(bytes, size))
+        bitmap.CreateBitmap(kIconSide, kIconSide, 1, 32, pixels->data());
+    return bitmap;
+}
+
 IconDecodingQueue::IconDecodingQueue() : m_thread([this] { run(); }) {}
 
 IconDecodingQueue::~IconDecodingQueue() { finish(); }
@@ -69,11 +76,7 @@ void IconDecodingQueue::decodeWaiting() {
             if (m_waiting.empty()) return;  // finishing, and everything decoded
             batch.swap(m_waiting);
         }
-        for (const Icon& icon : batch) {
-            CBitmap& bitmap = m_made.emplace_back();
-            if (const std::optional<IconPixels> pixels = decodePreviewIcon(icon.bytes, icon.size))
-                bitmap.CreateBitmap(kIconSide, kIconSide, 1, 32, pixels->data());
-        }
+        for (const Icon& icon : batch) m_made.push_back(makeIconBitmap(icon.bytes, icon.size));
         batch.clear();
     }
 }

@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+// The block list's picture of a block icon (a packed bitmap); an empty bitmap when the
+// bytes do not decode, an empty icon among them.
+CBitmap makeIconBitmap(const std::uint8_t* bytes, std::size_t size);
+
 // Makes the block list's pictures of block icons on a thread of its own, in the order
 // they are added, while the caller goes on: the icons of a cached drawing are decoded
 // and made bitmaps while the store is still being read, so that selecting the drawing
