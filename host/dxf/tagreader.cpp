@@ -203,7 +203,6 @@ std::string_view TagReader::decodeText(std::string_view raw) {
     const bool hasNul = raw.find('\0') != std::string_view::npos;
     std::string out;
     if (m_decoder) {
-        if (!hasNul && m_decoder->isAscii(raw) && !(m_decodeEscapes && hasUnicodeEscape(raw))) return raw;
         if (!m_decoder->decode(raw, out)) m_invalidText = true;
         if (m_decodeEscapes && hasUnicodeEscape(out)) out = decodeUnicodeEscapes(out);
     } else {
