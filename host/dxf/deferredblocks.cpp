@@ -61,7 +61,7 @@ bool scanBlockContents(ReaderContext& ctx, AcDbObjectId blockId, Record& endReco
     bool any = false, inInsert = false, named = false, marked = false;
     std::uint64_t lowest = 0, highest = 0;
     std::vector<std::string> references;
-    while (ctx.nextTag(t)) {
+    while (ctx.checkTag(t)) {
         if (t.code == 0) {
             if (t.value == "ENDBLK") {
                 if (any) ctx.deferred()->defer(blockId, start, tags.offset(), firstLine, lowest, highest);

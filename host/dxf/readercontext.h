@@ -105,8 +105,11 @@ public:
     // ---- groups, records and failures ----
     // False at the end of the data and at a malformed group; a recovering read takes
     // the malformed group for the end of what can be read (cutOff).
-    bool nextTag(Tag& t) {
-        if (m_tags.next(t)) return true;
+    bool nextTag(Tag& t) { return m_tags.next(t) || tagsEnded(); }
+    // As nextTag, where the groups are only checked: numbers come without their values.
+    bool checkTag(Tag& t) { return m_tags.check(t) || tagsEnded(); }
+    // The tag reader has no more groups; why, if it met a malformed one. Always false.
+    bool tagsEnded() {
         if (!m_tags.error().empty()) {
             if (recovering()) noteCut(m_tags.error());
             else fail(Acad::eDwgCorrupt, m_tags.error());

@@ -97,6 +97,32 @@ bool parseInteger(std::string_view text, long long& value) {
     return false;
 }
 
+namespace {
+// The four bytes that eight hexadecimal digits spell, worked out a word at a time; false
+// (four untouched) when any of them is no such digit, which the caller then finds.
+bool hexWord(const char* digits, std::uint32_t& four) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    static_assert(std::endian::native == std::endian::little, "the first digit is the lowest byte");
+    std::uint64_t w = 0;
+    std::memcpy(&w, digits, sizeof w);
+    // A byte in [lo, hi], for bytes below 0x80: no sum carries into the next byte.
+    const auto within = [&](std::uint64_t x, unsigned lo, unsigned hi) {
+        return (x + ones * (0x80 - lo)) & ~(x + ones * (0x7F - hi)) & highs;
+    };
+    const std::uint64_t low = w & ~highs;
+    const std::uint64_t digit = within(low, '0', '9'), letter = within(low | ones * 0x20, 'a', 'f');
+    if (((digit | letter) & ~w) != highs) return false;
+    // '0'-'9' keep their low four bits; 'A'-'F' and 'a'-'f' (bit 6 set) add nine to theirs.
+    const std::uint64_t nibbles = (w & ones * 0x0F) + ((w >> 6) & ones) * 9;
+    // Each even byte takes its nibble as the high half and the next byte's as the low.
+    std::uint64_t packed = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFULL;
+    packed = (packed | (packed >> 8)) & 0x0000FFFF0000FFFFULL;
+    packed = (packed | (packed >> 16)) & 0x00000000FFFFFFFFULL;
+    four = static_cast<std::uint32_t>(packed);
+    return true;
+}
+}  // namespace
+
 bool appendHexBytes(std::string_view hex, std::vector<std::uint8_t>& bytes) {
     // Preview icons run to megabytes in a library drawing: a table, not a chain of tests.
     static constexpr auto nibbles = [] {
@@ -109,7 +135,10 @@ bool appendHexBytes(std::string_view hex, std::vector<std::uint8_t>& bytes) {
     }();
     const std::size_t first = bytes.size();
     bytes.resize(first + hex.size() / 2);
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    std::size_t i = 0;
+    for (std::uint32_t four = 0; i + 8 <= hex.size() && hexWord(hex.data() + i, four); i += 8)
+        std::memcpy(bytes.data() + first + i / 2, &four, sizeof four);
+    for (; i + 1 < hex.size(); i += 2) {
         const int hi = nibbles[static_cast<unsigned char>(hex[i])], lo = nibbles[static_cast<unsigned char>(hex[i + 1])];
         if (hi < 0 || lo < 0) {
             bytes.resize(first + i / 2);
@@ -255,7 +284,59 @@ void TagReader::releaseRead() {
 
 void TagReader::pushBack(const Tag& tag) { m_pushed = Pushed{tag, m_tagLine, m_tagOffset}; }
 
-bool TagReader::next(Tag& tag) {
+namespace {
+// Flags (the high bit of a byte) the bytes of w that are not decimal digits.
+std::uint64_t nonDigitFlags(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const std::uint64_t low = w & ~highs;  // no carry from one byte into the next
+    const std::uint64_t atLeastZero = (low + ones * (0x80 - '0')) & highs;
+    const std::uint64_t aboveNine = (low + ones * (0x7F - '9')) & highs;
+    return ~(atLeastZero & ~aboveNine & ~w) & highs;
+}
+
+// Whether the line [start, start + length) of data has the usual shape of a number:
+// digits with an optional leading minus and, for a real, one point with digits on both
+// sides. The number parsers take every such line, so a reader that only checks the file
+// need not parse it. Anything else (blanks, an exponent, a line of more than sixteen
+// bytes or too near the start of the data to be read a word at a time) is theirs to
+// judge. Up to sixteen bytes are looked at in two words, never a byte outside the data.
+bool plainNumberShape(const char* data, std::size_t start, std::size_t length, bool real) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (length == 0 || length > 2 * kWord || start + length < kWord) return false;
+    const char* const end = data + start + length;
+    std::uint64_t first = 0, second = 0;  // the line's bytes in order, zeros after them
+    if (length <= kWord) {
+        std::memcpy(&first, end - kWord, kWord);
+        first >>= 8 * (kWord - length);
+    } else {
+        std::memcpy(&first, data + start, kWord);
+        std::memcpy(&second, end - kWord, kWord);
+        second >>= 8 * (2 * kWord - length);
+    }
+    const auto bytesOf = [](std::size_t n) { return n >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; };
+    std::uint64_t oddFirst = nonDigitFlags(first) & bytesOf(length);
+    const std::uint64_t oddSecond = length > kWord ? nonDigitFlags(second) & bytesOf(length - kWord) : 0;
+    std::size_t digitsFrom = 0;
+    if ((first & 0xFF) == '-') {
+        oddFirst &= ~std::uint64_t{0x80};
+        digitsFrom = 1;
+    }
+    if (length == digitsFrom) return false;
+    if ((oddFirst | oddSecond) == 0) return true;
+    if (!real || (oddFirst && oddSecond)) return false;
+    const std::uint64_t odd = oddFirst ? oddFirst : oddSecond;
+    if (odd & (odd - 1)) return false;
+    const std::size_t at = static_cast<std::size_t>(std::countr_zero(odd)) / 8 + (oddFirst ? 0 : kWord);
+    return data[start + at] == '.' && at > digitsFrom && at + 1 < length;
+}
+}  // namespace
+
+bool TagReader::next(Tag& tag) { return read<true>(tag); }
+
+bool TagReader::check(Tag& tag) { return read<false>(tag); }
+
+template <bool Convert>
+bool TagReader::read(Tag& tag) {
     if (m_pushed) {
         tag = m_pushed->tag;
         m_tagLine = m_pushed->line;
@@ -287,9 +368,18 @@ bool TagReader::next(Tag& tag) {
         tag.value = decodeText(valueLine);
         return true;
     }
-    const bool ok = kind == ValueKind::Real      ? parseReal(valueLine, tag.real)
-                    : kind == ValueKind::Integer ? parseInteger(valueLine, tag.integer)
-                                                 : true;
+    bool ok = true;
+    if (kind == ValueKind::Real || kind == ValueKind::Integer) {
+        if constexpr (Convert) {
+            ok = kind == ValueKind::Real ? parseReal(valueLine, tag.real) : parseInteger(valueLine, tag.integer);
+        } else {
+            double real = 0.0;
+            long long integer = 0;
+            ok = plainNumberShape(m_data.data(), static_cast<std::size_t>(valueLine.data() - m_data.data()),
+                                  valueLine.size(), kind == ValueKind::Real) ||
+                 (kind == ValueKind::Real ? parseReal(valueLine, real) : parseInteger(valueLine, integer));
+        }
+    }
     if (!ok) {
         m_error = "line " + std::to_string(m_line) + ": \"" + std::string(valueLine.substr(0, 40)) + "\" is not " +
                   (kind == ValueKind::Real ? "a number" : "a whole number") + " (group code " +

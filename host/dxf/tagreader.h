@@ -38,6 +38,10 @@ public:
 
     // False at the end of the data or at a malformed group (error() tells which).
     bool next(Tag& tag);
+    // As next(), for a reader that only checks the groups: a number line is taken or
+    // refused exactly as next() does, but its value is not worked out (real and integer
+    // are left as they were).
+    bool check(Tag& tag);
     // Makes the next call of next() return this tag again.
     void pushBack(const Tag& tag);
     // Line number (from 1) of the last group's code line.
@@ -62,6 +66,8 @@ public:
     void releaseBehind(const FileBytes& bytes);
 
 private:
+    template <bool Convert>
+    bool read(Tag& tag);
     bool readLine(std::string_view& line);
     bool quickCodeLine(int& code);
     std::string_view decodeText(std::string_view raw);

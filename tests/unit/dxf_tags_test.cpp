@@ -75,6 +75,24 @@ TEST_P(TagReading, GroupsAndErrors) {
     }
 }
 
+// A reader that only checks the groups meets the same groups and the same errors; only
+// the numbers' values are left out.
+TEST_P(TagReading, CheckingMeetsTheSameGroups) {
+    const ReadCase& c = GetParam();
+    const auto withoutNumbers = [](std::vector<Group> groups) {
+        for (Group& g : groups)
+            if (hostdxf::valueKind(g.code) == hostdxf::ValueKind::Real || hostdxf::valueKind(g.code) == hostdxf::ValueKind::Integer)
+                g.value.clear();
+        return groups;
+    };
+    TagReader reader(c.data);
+    std::vector<Group> checked;
+    Tag t;
+    while (reader.check(t)) checked.push_back({t.code, shown(t)});
+    EXPECT_EQ(withoutNumbers(checked), withoutNumbers(c.groups));
+    EXPECT_EQ(reader.error(), c.error);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fragments, TagReading,
     testing::Values(
@@ -101,6 +119,63 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"an integer with a fraction", " 70\n1.5\n", {}, "line 2: \"1.5\" is not a whole number (group code 70)"},
         ReadCase{"the file ends after a code", "  0\nLINE\n 10\n", {{0, "LINE"}}, "line 3: the file ends after group code 10"}),
     caseName);
+
+// Number lines of every shape near the one that checking takes without parsing (digits,
+// a leading minus, one point between digits, up to sixteen bytes): checking must take
+// exactly what reading takes, for reals and integers, wherever the line lies in the data.
+TEST(TagReader, CheckingTakesTheNumbersThatReadingTakes) {
+    const std::string lines[] = {
+        "0", "7", "-7", "-", ".", "-.", "--1", "+1", "-0", "12.5", "-12.5", "1.", ".5", "-.5", "1.2.3", "1-2", "12-",
+        "1e5", "1E+5", "/1", "1:", "1 ", " 1", "1\t", "\xB1", "1\xB0", "12345678", "1234.678", "1234567.",
+        "-1234567", "123456789", "12345678.1234567", "-2345678.1234567", "12345678.123456.", "1234567.12345678",
+        "1234567812345678", "12345678123456789", "9999999999999999", "12345678.", ".2345678", "0.0000001",
+        "12345678.\x80", std::string("1234567\0" "1", 9), "1.5:", "1/5",
+    };
+    for (const std::string& line : lines) {
+        for (const char* code : {" 10", " 70"})
+            for (const std::string& before : {std::string(), std::string("  0\nPOINT\n"), std::string("999\nx\n")}) {
+                const std::string data = before + code + "\n" + line + "\n";
+                TagReader reading(data), checking(data);
+                Tag read, checked;
+                while (reading.next(read)) {
+                    ASSERT_TRUE(checking.check(checked)) << checking.error();
+                }
+                EXPECT_FALSE(checking.check(checked)) << "\"" << line << "\" after " << code;
+                EXPECT_EQ(checking.error(), reading.error()) << line;
+            }
+    }
+}
+
+// Hexadecimal text of every length around the eight digits taken at once, with a digit
+// of each kind and bytes next to the digits' ranges at every place.
+TEST(HexBytes, AsDigitByDigit) {
+    const auto expected = [](const std::string& hex, std::vector<std::uint8_t>& bytes) {
+        const auto nibble = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        };
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+            if (nibble(hex[i]) < 0 || nibble(hex[i + 1]) < 0) return false;
+            bytes.push_back(static_cast<std::uint8_t>(nibble(hex[i]) * 16 + nibble(hex[i + 1])));
+        }
+        return hex.size() % 2 == 0;
+    };
+    const std::string digits = "09afAF7Bc1D2e3F48E5d6C";
+    const std::string strangers = std::string("/:@G`gZz \x80\xB0\xC1") + '\0';
+    for (std::size_t length = 0; length <= 20; ++length) {
+        std::vector<std::string> texts{digits.substr(0, length)};
+        for (std::size_t at = 0; at < length; ++at)
+            for (char c : strangers) {
+                std::string bad = digits.substr(0, length);
+                bad[at] = c;
+                texts.push_back(bad);
+            }
+        for (const std::string& text : texts) {
+            std::vector<std::uint8_t> got{0x55}, want{0x55};  // appended after what was there
+            EXPECT_EQ(hostdxf::appendHexBytes(text, got), expected(text, want)) << text;
+            EXPECT_EQ(got, want) << text;
+        }
+    }
+}
 
 TEST(TagReader, PushedBackGroupComesAgainWithItsLine) {
     TagReader reader("  0\nLINE\n  8\nWALLS\n");
