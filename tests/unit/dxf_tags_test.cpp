@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"negative codes", " -1\nENTNAME\n", {{-1, "ENTNAME"}}, ""},
         ReadCase{"a code that is not a number", "  0\nLINE\nten\n1\n", {{0, "LINE"}}, "line 3: \"ten\" is not a group code"},
         ReadCase{"a code past the last", "1072\nx\n", {}, "line 1: \"1072\" is not a group code"},
+        ReadCase{"code lines of every width", "0\nA\n  8\nB\n      0\nC\n       0\nD\n0  \nE\n\t 0\nF\n 0008\nG\n1071\n7\n  0\nEOF\n",
+                 {{0, "A"}, {8, "B"}, {0, "C"}, {0, "D"}, {0, "E"}, {0, "F"}, {8, "G"}, {1071, "7"}, {0, "EOF"}}, ""},
+        ReadCase{"a code past the last with more to come", "1072\nx\n  0\nEOF\n", {}, "line 1: \"1072\" is not a group code"},
+        ReadCase{"a code with a blank between its digits", "  0\nA\n1 0\nx\n  0\nEOF\n", {{0, "A"}}, "line 3: \"1 0\" is not a group code"},
         ReadCase{"a real that is not a number", " 10\n1,5\n", {}, "line 2: \"1,5\" is not a number (group code 10)"},
         ReadCase{"an integer with a fraction", " 70\n1.5\n", {}, "line 2: \"1.5\" is not a whole number (group code 70)"},
         ReadCase{"the file ends after a code", "  0\nLINE\n 10\n", {{0, "LINE"}}, "line 3: the file ends after group code 10"}),
@@ -122,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Number lines of every shape near the one that checking takes without parsing (digits,
 // a leading minus, one point between digits, up to sixteen bytes): checking must take
-// exactly what reading takes, for reals and integers, wherever the line lies in the data.
+// exactly what reading takes, for reals and integers, also where the data ends soon after.
 TEST(TagReader, CheckingTakesTheNumbersThatReadingTakes) {
     const std::string lines[] = {
         "0", "7", "-7", "-", ".", "-.", "--1", "+1", "-0", "12.5", "-12.5", "1.", ".5", "-.5", "1.2.3", "1-2", "12-",
@@ -133,8 +137,8 @@ TEST(TagReader, CheckingTakesTheNumbersThatReadingTakes) {
     };
     for (const std::string& line : lines) {
         for (const char* code : {" 10", " 70"})
-            for (const std::string& before : {std::string(), std::string("  0\nPOINT\n"), std::string("999\nx\n")}) {
-                const std::string data = before + code + "\n" + line + "\n";
+            for (const std::string& after : {std::string(), std::string("999\na comment of some length\n")}) {
+                const std::string data = std::string("  0\nPOINT\n") + code + "\n" + line + "\n" + after;
                 TagReader reading(data), checking(data);
                 Tag read, checked;
                 while (reading.next(read)) {
