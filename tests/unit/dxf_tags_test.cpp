@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Number lines of every shape near the one that checking takes without parsing (digits,
 // a leading minus, one point between digits, up to sixteen bytes): checking must take
-// exactly what reading takes, for reals and integers, also where the data ends soon after.
+// exactly what reading takes, for reals and integers, also where the data begins or ends
+// right by the line.
 TEST(TagReader, CheckingTakesTheNumbersThatReadingTakes) {
     const std::string lines[] = {
         "0", "7", "-7", "-", ".", "-.", "--1", "+1", "-0", "12.5", "-12.5", "1.", ".5", "-.5", "1.2.3", "1-2", "12-",
@@ -137,16 +138,17 @@ TEST(TagReader, CheckingTakesTheNumbersThatReadingTakes) {
     };
     for (const std::string& line : lines) {
         for (const char* code : {" 10", " 70"})
-            for (const std::string& after : {std::string(), std::string("999\na comment of some length\n")}) {
-                const std::string data = std::string("  0\nPOINT\n") + code + "\n" + line + "\n" + after;
-                TagReader reading(data), checking(data);
-                Tag read, checked;
-                while (reading.next(read)) {
-                    ASSERT_TRUE(checking.check(checked)) << checking.error();
+            for (const std::string& before : {std::string(), std::string("  0\nPOINT\n")})
+                for (const std::string& after : {std::string(), std::string("999\na comment of some length\n")}) {
+                    const std::string data = before + code + "\n" + line + "\n" + after;
+                    TagReader reading(data), checking(data);
+                    Tag read, checked;
+                    while (reading.next(read)) {
+                        ASSERT_TRUE(checking.check(checked)) << checking.error();
+                    }
+                    EXPECT_FALSE(checking.check(checked)) << "\"" << line << "\" after " << code;
+                    EXPECT_EQ(checking.error(), reading.error()) << line;
                 }
-                EXPECT_FALSE(checking.check(checked)) << "\"" << line << "\" after " << code;
-                EXPECT_EQ(checking.error(), reading.error()) << line;
-            }
     }
 }
 
