@@ -35,7 +35,7 @@ bool replacesStandardLayout(AcDbBlockTableRecord& block) {
 // The definition's record comes from the BLOCK_RECORD table, or (R12) is made here.
 AcDbObjectId blockRecordFor(ReaderContext& ctx, const std::wstring& name) {
     AcDbDatabase& db = ctx.db();
-    AcDbObjectId blockId = ctx.symbolId(db.blockTableId(), hostrx::wideToUtf8(name));
+    AcDbObjectId blockId = ctx.symbolId(db.blockTableId(), name);
     if (blockId.isNull()) {
         auto* table = AcDbBlockTable::cast(db.blockTableId().slot()->object);
         auto rec2 = std::make_unique<AcDbBlockTableRecord>();

@@ -161,10 +161,12 @@ void ReaderContext::checkHandle(const Record& rec, bool zero) {
            "it got a new handle");
 }
 
-AcDbObjectId ReaderContext::symbolId(AcDbObjectId tableId, std::string_view name) {
+AcDbObjectId ReaderContext::symbolId(AcDbObjectId tableId, std::string_view name) { return symbolId(tableId, wide(name)); }
+
+AcDbObjectId ReaderContext::symbolId(AcDbObjectId tableId, const std::wstring& name) {
     auto* table = tableId.isNull() ? nullptr : AcDbSymbolTable::cast(tableId.slot()->object);
     AcDbObjectId id;
-    if (table) table->getAt(wide(name).c_str(), id);
+    if (table) table->getAt(name.c_str(), id);
     return id;
 }
 

@@ -155,6 +155,7 @@ public:
     void readCommon(AcDbObject& obj, const Record& rec, AcDbHandle& handle, AcDbHandle& owner,
                     const std::function<bool(const std::string& sub, const Tag&)>& take);
     AcDbObjectId symbolId(AcDbObjectId tableId, std::string_view name);
+    AcDbObjectId symbolId(AcDbObjectId tableId, const std::wstring& name);
     // The layer of that name, made when the table lacks it.
     AcDbObjectId layerId(std::string_view name);
     void noteLayer(std::string name, AcDbObjectId id) { m_layers.emplace(std::move(name), id); }

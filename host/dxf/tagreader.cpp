@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hostdxf {
 
 namespace {
@@ -121,6 +125,26 @@ bool hexWord(const char* digits, std::uint32_t& four) {
     four = static_cast<std::uint32_t>(packed);
     return true;
 }
+
+#if defined(__SSE2__)
+// The eight bytes that sixteen hexadecimal digits spell, in one vector; false (eight
+// untouched) when any of them is no such digit.
+bool hexSixteen(const char* digits, std::uint64_t& eight) {
+    __m128i c;
+    std::memcpy(&c, digits, sizeof c);  // an unaligned load
+    const __m128i folded = _mm_or_si128(c, _mm_set1_epi8(0x20));
+    // Signed comparisons: a byte from 0x80 up is below every digit and letter.
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+    const __m128i letter =
+        _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(folded, _mm_set1_epi8('f' + 1)));
+    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) return false;
+    const __m128i nibbles = _mm_add_epi8(_mm_and_si128(c, _mm_set1_epi8(0x0F)), _mm_and_si128(letter, _mm_set1_epi8(9)));
+    // Each pair of digits, the first in the low byte of its 16-bit lane, makes one byte.
+    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nibbles, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(nibbles, 8));
+    eight = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(pairs, pairs)));
+    return true;
+}
+#endif
 }  // namespace
 
 bool appendHexBytes(std::string_view hex, std::vector<std::uint8_t>& bytes) {
@@ -136,6 +160,10 @@ bool appendHexBytes(std::string_view hex, std::vector<std::uint8_t>& bytes) {
     const std::size_t first = bytes.size();
     bytes.resize(first + hex.size() / 2);
     std::size_t i = 0;
+#if defined(__SSE2__)
+    for (std::uint64_t eight = 0; i + 16 <= hex.size() && hexSixteen(hex.data() + i, eight); i += 16)
+        std::memcpy(bytes.data() + first + i / 2, &eight, sizeof eight);
+#endif
     for (std::uint32_t four = 0; i + 8 <= hex.size() && hexWord(hex.data() + i, four); i += 8)
         std::memcpy(bytes.data() + first + i / 2, &four, sizeof four);
     for (; i + 1 < hex.size(); i += 2) {
