@@ -211,7 +211,8 @@ std::size_t findNewline(const char* data, std::size_t pos, std::size_t size) {
 }
 }  // namespace
 
-bool TagReader::readLine(std::string_view& line) {
+// readLine and quickCodeLine run for every group: inlined into read(), they cost no call.
+[[gnu::always_inline]] inline bool TagReader::readLine(std::string_view& line) {
     const std::size_t size = m_data.size();
     if (m_pos >= size) return false;
     const char* base = m_data.data();
@@ -274,7 +275,7 @@ std::string_view TagReader::decodeText(std::string_view raw) {
 // The usual code line, spaces and up to four digits ("  0", " 10", "1001"), parsed while
 // its end is found: one pass instead of a search and a parse. Anything else is left to
 // the general path, which also words the errors.
-bool TagReader::quickCodeLine(int& code) {
+[[gnu::always_inline]] inline bool TagReader::quickCodeLine(int& code) {
     const char* const begin = m_data.data();
     const std::size_t size = m_data.size();
     std::size_t i = m_pos;
