@@ -20,6 +20,11 @@
 namespace hostdxf {
 
 namespace {
+// Several scans below look at eight bytes at once, in one word.
+constexpr std::size_t kWord = sizeof(std::uint64_t);
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+static_assert(std::endian::native == std::endian::little, "the first byte in memory is the lowest of a word");
+
 constexpr ValueKind kindOfCode(int code) {
     if (code >= 10 && code <= 59) return ValueKind::Real;
     if (code >= 60 && code <= 99) return ValueKind::Integer;
@@ -105,19 +110,17 @@ namespace {
 // The four bytes that eight hexadecimal digits spell, worked out a word at a time; false
 // (four untouched) when any of them is no such digit, which the caller then finds.
 bool hexWord(const char* digits, std::uint32_t& four) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    static_assert(std::endian::native == std::endian::little, "the first digit is the lowest byte");
     std::uint64_t w = 0;
     std::memcpy(&w, digits, sizeof w);
     // A byte in [lo, hi], for bytes below 0x80: no sum carries into the next byte.
     const auto within = [&](std::uint64_t x, unsigned lo, unsigned hi) {
-        return (x + ones * (0x80 - lo)) & ~(x + ones * (0x7F - hi)) & highs;
+        return (x + kOnes * (0x80 - lo)) & ~(x + kOnes * (0x7F - hi)) & kHighs;
     };
-    const std::uint64_t low = w & ~highs;
-    const std::uint64_t digit = within(low, '0', '9'), letter = within(low | ones * 0x20, 'a', 'f');
-    if (((digit | letter) & ~w) != highs) return false;
+    const std::uint64_t low = w & ~kHighs;
+    const std::uint64_t digit = within(low, '0', '9'), letter = within(low | kOnes * 0x20, 'a', 'f');
+    if (((digit | letter) & ~w) != kHighs) return false;
     // '0'-'9' keep their low four bits; 'A'-'F' and 'a'-'f' (bit 6 set) add nine to theirs.
-    const std::uint64_t nibbles = (w & ones * 0x0F) + ((w >> 6) & ones) * 9;
+    const std::uint64_t nibbles = (w & kOnes * 0x0F) + ((w >> 6) & kOnes) * 9;
     // Each even byte takes its nibble as the high half and the next byte's as the low.
     std::uint64_t packed = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFULL;
     packed = (packed | (packed >> 8)) & 0x0000FFFF0000FFFFULL;
@@ -193,15 +196,13 @@ namespace {
 // library search would pay its start-up cost per line. A longer line (the hexadecimal
 // text of a preview icon, hundreds of bytes) is left to the library's wider search.
 std::size_t findNewline(const char* data, std::size_t pos, std::size_t size) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    static_assert(std::endian::native == std::endian::little, "the lowest flagged byte comes first in memory");
     constexpr int kShortWords = 2;
     for (int w = 0; w < kShortWords && pos + sizeof(std::uint64_t) <= size; ++w) {
         std::uint64_t word = 0;
         std::memcpy(&word, data + pos, sizeof word);
-        const std::uint64_t x = word ^ (ones * '\n');
+        const std::uint64_t x = word ^ (kOnes * '\n');
         // Flags each zero byte of x; the lowest flag is always a true one.
-        const std::uint64_t zeros = (x - ones) & ~x & highs;
+        const std::uint64_t zeros = (x - kOnes) & ~x & kHighs;
         if (zeros) return pos + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
         pos += sizeof word;
     }
@@ -243,12 +244,11 @@ namespace {
 // Whether every byte is ASCII and none is NUL, eight at a time: nearly all text of a
 // drawing is, and it is then taken as it stands, whatever the encoding.
 bool plainAscii(std::string_view text) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     std::size_t i = 0;
     for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + i, sizeof word);
-        if ((word & highs) != 0 || ((word - ones) & ~word & highs) != 0) return false;
+        if ((word & kHighs) != 0 || ((word - kOnes) & ~word & kHighs) != 0) return false;
     }
     for (; i < text.size(); ++i)
         if (text[i] == '\0' || static_cast<unsigned char>(text[i]) >= 0x80) return false;
@@ -272,23 +272,104 @@ std::string_view TagReader::decodeText(std::string_view raw) {
     return m_storage.emplace_back(std::move(out));
 }
 
-// The usual code line, spaces and up to four digits ("  0", " 10", "1001"), parsed while
-// its end is found: one pass instead of a search and a parse. Anything else is left to
-// the general path, which also words the errors.
+namespace {
+// Flags (the high bit of a byte) the bytes of w that equal c, every one of them exactly.
+std::uint64_t byteFlags(std::uint64_t w, char c) {
+    const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+    const std::uint64_t nonZero = (((x & ~kHighs) + ~kHighs) | x) & kHighs;
+    return ~nonZero & kHighs;
+}
+
+// Flags the bytes of w that are not decimal digits.
+std::uint64_t nonDigitFlags(std::uint64_t w) {
+    const std::uint64_t low = w & ~kHighs;  // no carry from one byte into the next
+    const std::uint64_t atLeastZero = (low + kOnes * (0x80 - '0')) & kHighs;
+    const std::uint64_t aboveNine = (low + kOnes * (0x7F - '9')) & kHighs;
+    return ~(atLeastZero & ~aboveNine & ~w) & kHighs;
+}
+
+// The lowest n bytes of a word.
+std::uint64_t bytesOf(std::size_t n) { return n >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
+
+// Whether the first `length` bytes of first and second (in this order, up to sixteen)
+// have the usual shape of a number: digits with an optional leading minus and, for a
+// real, one point with digits on both sides. The number parsers take every such line,
+// so a reader that only checks the file need not parse it; anything else (blanks, an
+// exponent) is theirs to judge.
+bool plainNumberShape(std::uint64_t first, std::uint64_t second, std::size_t length, bool real) {
+    if (length == 0 || length > 2 * kWord) return false;
+    std::uint64_t oddFirst = nonDigitFlags(first) & bytesOf(length);
+    const std::uint64_t oddSecond = length > kWord ? nonDigitFlags(second) & bytesOf(length - kWord) : 0;
+    std::size_t digitsFrom = 0;
+    if ((first & 0xFF) == '-') {
+        oddFirst &= ~std::uint64_t{0x80};
+        digitsFrom = 1;
+    }
+    if (length == digitsFrom) return false;
+    if ((oddFirst | oddSecond) == 0) return true;
+    if (!real || (oddFirst && oddSecond)) return false;
+    const std::uint64_t odd = oddFirst ? oddFirst : oddSecond;
+    if (odd & (odd - 1)) return false;
+    const int bit = std::countr_zero(odd) - 7;  // the lowest bit of the odd byte
+    const std::size_t at = static_cast<std::size_t>(bit / 8) + (oddFirst ? 0 : kWord);
+    return (((oddFirst ? first : second) >> bit) & 0xFF) == '.' && at > digitsFrom && at + 1 < length;
+}
+}  // namespace
+
+// The usual code line, spaces and up to four digits ("  0", " 10", "1001") ending within
+// the next eight bytes, taken a word at a time. Anything else is left to the general
+// path, which also words the errors.
 [[gnu::always_inline]] inline bool TagReader::quickCodeLine(int& code) {
-    const char* const begin = m_data.data();
-    const std::size_t size = m_data.size();
-    std::size_t i = m_pos;
-    while (i < size && begin[i] == ' ') ++i;
-    int value = 0;
-    const std::size_t firstDigit = i;
-    while (i < size && i - firstDigit < 4 && begin[i] >= '0' && begin[i] <= '9') value = value * 10 + (begin[i++] - '0');
-    if (i == firstDigit || value > kLastCode) return false;
-    if (i < size && begin[i] == '\r') ++i;
-    if (i >= size || begin[i] != '\n') return false;
-    m_pos = i + 1;
+    if (m_pos + kWord > m_data.size()) return false;
+    std::uint64_t w = 0;
+    std::memcpy(&w, m_data.data() + m_pos, kWord);
+    const std::uint64_t newline = byteFlags(w, '\n');
+    if (!newline) return false;
+    const std::size_t next = static_cast<std::size_t>(std::countr_zero(newline)) / 8 + 1;
+    std::size_t end = next - 1;
+    if (end > 0 && ((w >> (8 * (end - 1))) & 0xFF) == '\r') --end;
+    const std::uint64_t line = bytesOf(end) & kHighs;
+    const std::uint64_t digits = ~nonDigitFlags(w) & line;
+    if (!digits) return false;
+    const std::size_t firstDigit = static_cast<std::size_t>(std::countr_zero(digits)) / 8;
+    const std::uint64_t blanks = bytesOf(firstDigit) & kHighs;
+    if (end - firstDigit > 4 || digits != (line & ~blanks) || (byteFlags(w, ' ') & blanks) != blanks) return false;
+    // The digits' values with the last one in byte 3, then added up in pairs and pairs
+    // of pairs: (10 d0 + d1) 100 + (10 d2 + d3).
+    const std::uint64_t values = w & (kOnes * 0x0F) & ((digits >> 7) * 0xFF);
+    std::uint32_t four = static_cast<std::uint32_t>(end >= 4 ? values >> (8 * (end - 4)) : values << (8 * (4 - end)));
+    four = (four * 10 + (four >> 8)) & 0x00FF00FFU;
+    four = (four * 100 + (four >> 16)) & 0xFFFFU;
+    if (four > kLastCode) return false;
+    m_pos += next;
     m_tagLine = ++m_line;
-    code = value;
+    code = static_cast<int>(four);
+    return true;
+}
+
+// A number line of the usual shape (plainNumberShape) that ends within the next sixteen
+// bytes, taken whole: for a reader that only checks. False, with nothing taken, for any
+// other line.
+[[gnu::always_inline]] inline bool TagReader::quickNumberLine(bool real, std::string_view& line) {
+    if (m_pos + 2 * kWord > m_data.size()) return false;
+    const char* const at = m_data.data() + m_pos;
+    std::uint64_t first = 0, second = 0;
+    std::memcpy(&first, at, kWord);
+    std::memcpy(&second, at + kWord, kWord);
+    std::size_t end = 0;
+    if (const std::uint64_t inFirst = byteFlags(first, '\n')) {
+        end = static_cast<std::size_t>(std::countr_zero(inFirst)) / 8;
+    } else if (const std::uint64_t inSecond = byteFlags(second, '\n')) {
+        end = kWord + static_cast<std::size_t>(std::countr_zero(inSecond)) / 8;
+    } else {
+        return false;
+    }
+    const std::size_t next = end + 1;
+    if (end > 0 && at[end - 1] == '\r') --end;
+    if (!plainNumberShape(first, second, end, real)) return false;
+    line = std::string_view(at, end);
+    m_pos += next;
+    ++m_line;
     return true;
 }
 
@@ -312,53 +393,6 @@ void TagReader::releaseRead() {
 }
 
 void TagReader::pushBack(const Tag& tag) { m_pushed = Pushed{tag, m_tagLine, m_tagOffset}; }
-
-namespace {
-// Flags (the high bit of a byte) the bytes of w that are not decimal digits.
-std::uint64_t nonDigitFlags(std::uint64_t w) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    const std::uint64_t low = w & ~highs;  // no carry from one byte into the next
-    const std::uint64_t atLeastZero = (low + ones * (0x80 - '0')) & highs;
-    const std::uint64_t aboveNine = (low + ones * (0x7F - '9')) & highs;
-    return ~(atLeastZero & ~aboveNine & ~w) & highs;
-}
-
-// Whether the line [start, start + length) of data has the usual shape of a number:
-// digits with an optional leading minus and, for a real, one point with digits on both
-// sides. The number parsers take every such line, so a reader that only checks the file
-// need not parse it. Anything else (blanks, an exponent, a line of more than sixteen
-// bytes or too near the start of the data to be read a word at a time) is theirs to
-// judge. Up to sixteen bytes are looked at in two words, never a byte outside the data.
-bool plainNumberShape(const char* data, std::size_t start, std::size_t length, bool real) {
-    constexpr std::size_t kWord = sizeof(std::uint64_t);
-    if (length == 0 || length > 2 * kWord || start + length < kWord) return false;
-    const char* const end = data + start + length;
-    std::uint64_t first = 0, second = 0;  // the line's bytes in order, zeros after them
-    if (length <= kWord) {
-        std::memcpy(&first, end - kWord, kWord);
-        first >>= 8 * (kWord - length);
-    } else {
-        std::memcpy(&first, data + start, kWord);
-        std::memcpy(&second, end - kWord, kWord);
-        second >>= 8 * (2 * kWord - length);
-    }
-    const auto bytesOf = [](std::size_t n) { return n >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; };
-    std::uint64_t oddFirst = nonDigitFlags(first) & bytesOf(length);
-    const std::uint64_t oddSecond = length > kWord ? nonDigitFlags(second) & bytesOf(length - kWord) : 0;
-    std::size_t digitsFrom = 0;
-    if ((first & 0xFF) == '-') {
-        oddFirst &= ~std::uint64_t{0x80};
-        digitsFrom = 1;
-    }
-    if (length == digitsFrom) return false;
-    if ((oddFirst | oddSecond) == 0) return true;
-    if (!real || (oddFirst && oddSecond)) return false;
-    const std::uint64_t odd = oddFirst ? oddFirst : oddSecond;
-    if (odd & (odd - 1)) return false;
-    const std::size_t at = static_cast<std::size_t>(std::countr_zero(odd)) / 8 + (oddFirst ? 0 : kWord);
-    return data[start + at] == '.' && at > digitsFrom && at + 1 < length;
-}
-}  // namespace
 
 bool TagReader::next(Tag& tag) { return read<true>(tag); }
 
@@ -386,28 +420,32 @@ bool TagReader::read(Tag& tag) {
             return false;
         }
     }
-    if (!readLine(valueLine)) {
+    const ValueKind kind = kKinds[static_cast<std::size_t>(code - kFirstCode)];
+    const bool number = kind == ValueKind::Real || kind == ValueKind::Integer;
+    bool plainNumber = false;
+    if constexpr (!Convert) plainNumber = number && quickNumberLine(kind == ValueKind::Real, valueLine);
+    if (!plainNumber && !readLine(valueLine)) {
         m_error = "line " + std::to_string(m_tagLine) + ": the file ends after group code " + std::to_string(code);
         return false;
     }
     if (m_pos >= m_nextRelease) releaseRead();
     tag.code = code;
-    const ValueKind kind = kKinds[static_cast<std::size_t>(code - kFirstCode)];
+    if (plainNumber) {
+        tag.value = valueLine;
+        return true;
+    }
     if (kind == ValueKind::Text) {
         tag.value = decodeText(valueLine);
         return true;
     }
     bool ok = true;
-    if (kind == ValueKind::Real || kind == ValueKind::Integer) {
-        if constexpr (Convert) {
-            ok = kind == ValueKind::Real ? parseReal(valueLine, tag.real) : parseInteger(valueLine, tag.integer);
-        } else {
-            double real = 0.0;
-            long long integer = 0;
-            ok = plainNumberShape(m_data.data(), static_cast<std::size_t>(valueLine.data() - m_data.data()),
-                                  valueLine.size(), kind == ValueKind::Real) ||
-                 (kind == ValueKind::Real ? parseReal(valueLine, real) : parseInteger(valueLine, integer));
-        }
+    if (number) {
+        // A reader that only checks reads into these, so the tag keeps its values.
+        double real = 0.0;
+        long long integer = 0;
+        double& realTo = Convert ? tag.real : real;
+        long long& integerTo = Convert ? tag.integer : integer;
+        ok = kind == ValueKind::Real ? parseReal(valueLine, realTo) : parseInteger(valueLine, integerTo);
     }
     if (!ok) {
         m_error = "line " + std::to_string(m_line) + ": \"" + std::string(valueLine.substr(0, 40)) + "\" is not " +
@@ -416,7 +454,7 @@ bool TagReader::read(Tag& tag) {
         return false;
     }
     tag.value = trim(valueLine);
-    if (kind != ValueKind::Real && kind != ValueKind::Integer && tag.value.find('\0') != std::string_view::npos) {
+    if (!number && tag.value.find('\0') != std::string_view::npos) {
         // Handles and binary data are kept as they are where the host does not model
         // them; a NUL in them would make the saved file look binary.
         std::string kept(tag.value);

@@ -70,6 +70,7 @@ private:
     bool read(Tag& tag);
     bool readLine(std::string_view& line);
     bool quickCodeLine(int& code);
+    bool quickNumberLine(bool real, std::string_view& line);
     std::string_view decodeText(std::string_view raw);
 
     std::string_view m_data;
