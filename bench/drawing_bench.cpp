@@ -36,7 +36,8 @@ using namespace bench;
 
 // What the run measured, for the closing summary.
 struct Figures {
-    double readListSeconds = 0, bytesSeconds = 0, mapSeconds = 0, ezdxfSeconds = 0, previewSeconds = 0;
+    double readListSeconds = 0, readListMedianSeconds = 0, bytesSeconds = 0, mapSeconds = 0, ezdxfSeconds = 0,
+           previewSeconds = 0;
     double peakBytes = 0, fileBytes = 0;
     double pairedRatio = 0;
     std::size_t pairs = 0;
@@ -111,21 +112,28 @@ void BM_ReadDrawingPreview(benchmark::State& state) {
 }
 
 // The database is destroyed outside the timed part: ezdxf's figure does not include
-// tearing its document down either.
+// tearing its document down either. Besides the mean, the median of the runs is kept:
+// one stall of this machine's host in a run of 80 ms moves the mean of a few runs by a
+// fifth, where ezdxf's one run of seconds takes it in its stride.
 void BM_ReadAndListBlocks(benchmark::State& state) {
     if (libraryPath().empty()) return state.SkipWithError("the library drawing could not be made");
-    double total = 0;
+    std::vector<double> runs;
     std::size_t blocks = 0, iconBytes = 0;
     for (auto _ : state) {
         const ReadAndList run = readAndListBlocks(libraryPath());
         if (!run.ok) return state.SkipWithError(run.message.c_str());
         state.SetIterationTime(run.seconds);
-        total += run.seconds;
+        runs.push_back(run.seconds);
         blocks = run.blocks;
         iconBytes = run.iconBytes;
     }
     if (blocks != kLibraryBlocks) return state.SkipWithError("the drawing does not list the blocks it holds");
-    g_figures.readListSeconds = total / static_cast<double>(state.iterations());
+    double total = 0;
+    for (const double seconds : runs) total += seconds;
+    g_figures.readListSeconds = total / static_cast<double>(runs.size());
+    std::sort(runs.begin(), runs.end());
+    g_figures.readListMedianSeconds = runs[runs.size() / 2];
+    state.counters["median_ms"] = g_figures.readListMedianSeconds * 1e3;
     state.counters["blocks"] = static_cast<double>(blocks);
     state.counters["icon_bytes"] = static_cast<double>(iconBytes);
     state.counters["file_MB"] = fileMegabytes();
@@ -211,7 +219,9 @@ int peakChild(const char* path) {
 void printSummary() {
     const auto& f = g_figures;
     if (f.readListSeconds > 0 && f.ezdxfSeconds > 0)
-        std::printf("read+list %.3f s, ezdxf %.3f s: %.1fx faster (target at least 100x)\n", f.readListSeconds, f.ezdxfSeconds,
+        std::printf("read+list %.3f s (median), %.3f s (mean), ezdxf %.3f s: %.1fx faster by the median, %.1fx by the mean "
+                    "(target at least 100x)\n",
+                    f.readListMedianSeconds, f.readListSeconds, f.ezdxfSeconds, f.ezdxfSeconds / f.readListMedianSeconds,
                     f.ezdxfSeconds / f.readListSeconds);
     if (f.readListSeconds > 0 && f.bytesSeconds > 0)
         std::printf("reading the bytes alone into memory %.3f s: read+list takes %.1fx as long\n", f.bytesSeconds,
