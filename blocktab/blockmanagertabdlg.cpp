@@ -240,11 +240,29 @@ void CBlockManagerTabDlg::onLayerChosen() {
 
 void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records) { fillBlockList(records, {}); }
 
-void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records, std::vector<CBitmap> pictures) {
+void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records,
+                                        const std::function<std::vector<CBitmap>()>& takePictures) {
     m_blockImages.DeleteImageList();
     m_blockList.SetRedraw(FALSE);
     m_blockList.DeleteAllItems();
     m_blockImages.Create(32, 32, ILC_COLOR32 | ILC_MASK, 0, 0);
+    // Row j shows image j: the rows go in before the images exist.
+    m_blockNames.clear();
+    for (int j = 0; j < records.length(); ++j) m_blockNames.push_back(records[j].name);
+    for (const std::size_t j : listOrder(m_blockNames)) insertBlockItem(m_blockList, static_cast<int>(j), m_blockNames[j]);
+    // The list sorts every row in; refilling it in that order later costs no sorting.
+    m_sortedBlocks.clear();
+    for (int i = 0; i < m_blockList.GetItemCount(); ++i) m_sortedBlocks.push_back(static_cast<int>(m_blockList.GetItemData(i)));
+    if (!m_filter.empty()) {
+        m_blockList.DeleteAllItems();
+        insertMatchingBlocks();
+    }
+    addBlockPictures(records, takePictures ? takePictures() : std::vector<CBitmap>());
+    m_blockList.SetImageList(&m_blockImages, LVSIL_NORMAL);
+    m_blockList.SetRedraw(TRUE);
+}
+
+void CBlockManagerTabDlg::addBlockPictures(const BlockInfoArray& records, std::vector<CBitmap> pictures) {
     ModuleResourceScope resources;
     const HICON blank = LoadIconW(nullptr, res::IDI_BLANK);
     for (auto j = static_cast<int>(pictures.size()); j < records.length(); ++j) {
@@ -256,18 +274,6 @@ void CBlockManagerTabDlg::fillBlockList(const BlockInfoArray& records, std::vect
         if (!bitmap.isEmpty()) m_blockImages.Add(&bitmap, RGB(255, 255, 255));
         else m_blockImages.Add(blank);
     }
-    m_blockNames.clear();
-    for (int j = 0; j < records.length(); ++j) m_blockNames.push_back(records[j].name);
-    for (const std::size_t j : listOrder(m_blockNames)) insertBlockItem(m_blockList, static_cast<int>(j), m_blockNames[j]);
-    // The list sorts every row in; refilling it in that order later costs no sorting.
-    m_sortedBlocks.clear();
-    for (int i = 0; i < m_blockList.GetItemCount(); ++i) m_sortedBlocks.push_back(static_cast<int>(m_blockList.GetItemData(i)));
-    if (!m_filter.empty()) {
-        m_blockList.DeleteAllItems();
-        insertMatchingBlocks();
-    }
-    m_blockList.SetImageList(&m_blockImages, LVSIL_NORMAL);
-    m_blockList.SetRedraw(TRUE);
 }
 
 // --- the filter ---

@@ -7,6 +7,7 @@
 #include "storage/blockinfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +32,12 @@ public:
     // Fills the block list from the records, one image each; of them, the list shows
     // those that pass the filter.
     void fillBlockList(const BlockInfoArray& records);
-    // pictures: the records' icons made bitmaps ahead, in their order (an empty one for an
-    // icon that does not decode); those missing are made here.
-    void fillBlockList(const BlockInfoArray& records, std::vector<CBitmap> pictures);
+    // takePictures gives the records' icons made bitmaps elsewhere, in their order (an
+    // empty one for an icon that does not decode); those missing are made here. It is
+    // called once the rows are in, so that the bitmaps may be made meanwhile.
+    void fillBlockList(const BlockInfoArray& records, const std::function<std::vector<CBitmap>()>& takePictures);
+    // Image j of the list is record j's icon, or the blank icon where it does not decode.
+    void addBlockPictures(const BlockInfoArray& records, std::vector<CBitmap> pictures);
     void saveHistory();
 
     // The block list of drawingPath from the block library cache while it is current,

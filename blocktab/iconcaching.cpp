@@ -16,7 +16,7 @@ void CBlockManagerTabDlg::loadDrawingBlocks() {
     if (std::optional<std::vector<BlockInfo>> records = BlockLibraryCache::currentBlocks(drawingPath, decode)) {
         BlockInfoArray cached;
         for (BlockInfo& record : *records) cached.append(std::move(record));
-        fillBlockList(cached, decoding.finish());
+        fillBlockList(cached, [&decoding] { return decoding.finish(); });
         return;
     }
     decoding.finish();
