@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,8 +20,9 @@ CBitmap makeIconBitmap(const std::uint8_t* bytes, std::size_t size);
 // Makes the block list's pictures of block icons on a thread of its own, in the order
 // they are added, while the caller goes on: the icons of a cached drawing are decoded
 // and made bitmaps while the store is still being read, so that selecting the drawing
-// costs about the longer of the two instead of both. The thread works on copies of the
-// bytes and on bitmaps of its own, which the caller takes once it is done.
+// costs about the longer of the two instead of both. Once the caller asks for them, it
+// makes the icons not yet taken itself, alongside the thread. The work is on copies of
+// the bytes, and each bitmap is made by one thread only.
 class IconDecodingQueue {
 public:
     IconDecodingQueue();
@@ -29,22 +31,27 @@ public:
     IconDecodingQueue& operator=(const IconDecodingQueue&) = delete;
 
     void add(const std::uint8_t* bytes, std::size_t size);
-    // Waits for the icons added so far and answers their bitmaps in the order added, an
-    // empty one where an icon does not decode. Icons added after it are not decoded; an
-    // answer shorter than what was added (memory ran out) leaves the rest to the caller.
+    // Makes the icons added so far, with the thread, and answers their bitmaps in the
+    // order added, an empty one where an icon does not decode. Icons added after it are
+    // not decoded.
     std::vector<CBitmap> finish();
 
 private:
-    struct Icon {
+    struct Item {
         const std::uint8_t* bytes;
         std::size_t size;
+        CBitmap bitmap;
+        bool made = false;
     };
     struct Block {
         std::unique_ptr<std::uint8_t[]> bytes;
         std::size_t size;
     };
     void run();
-    void decodeWaiting();
+    void makeWaiting();
+    // Takes up to `most` items that no thread has taken yet; none once all are taken.
+    std::vector<Item*> take(std::size_t most);
+    static void make(const std::vector<Item*>& items);
     const std::uint8_t* keep(const std::uint8_t* bytes, std::size_t size);
 
     // The copies of the icons, in blocks that never move: one allocation for many icons,
@@ -53,8 +60,10 @@ private:
     std::size_t m_blockFree = 0;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<Icon> m_waiting;
+    // Every icon added, in order; a deque, so that an item stays where it is while more
+    // are added and its taker works on it unlocked.
+    std::deque<Item> m_items;
+    std::size_t m_taken = 0;  // the items before it are some thread's
     bool m_finishing = false;
-    std::vector<CBitmap> m_made;  // the thread's own until it has ended
-    std::thread m_thread;         // last: started once the rest is made
+    std::thread m_thread;  // last: started once the rest is made
 };
