@@ -179,6 +179,45 @@ TEST_F(BlockManager, ClearItemAsksThenClearsTheRightClickedEntry) {
     EXPECT_FALSE(SQliteUtils::getIconCacheRecords(records, b.wstring()));
 }
 
+// From the cache, the rows go in sorted before the icons are made (on two threads):
+// each row must still show its own block's icon, among more icons than one hand-over.
+TEST_F(BlockManager, CachedRowsShowTheirOwnIcons) {
+    const auto iconOf = [](std::uint8_t red) {
+        std::vector<Adesk::UInt8> icon(2088, 0);
+        icon[0] = 40;
+        icon[4] = icon[8] = 32;
+        icon[12] = 1;
+        icon[14] = 8;
+        icon[40 + 4 + 2] = red;  // colour 1
+        std::fill(icon.begin() + 40 + 1024, icon.end(), 1);
+        return icon;
+    };
+    LibraryBuilder builder;
+    constexpr int kBlocks = 90;
+    const auto nameOf = [](int i) { return L"B" + std::to_wstring(900 + kBlocks - 1 - i); };  // B989 first, B900 last
+    for (int i = 0; i < kBlocks; ++i)
+        builder.addBlock(nameOf(i).c_str(), 0, AcDb::kUnitsUndefined,
+                         i % 10 == 9 ? std::vector<Adesk::UInt8>{} : iconOf(static_cast<std::uint8_t>(100 + i)));
+    const fs::path path = folder.path() / "icons.dwg";
+    builder.save(path.wstring());
+    addToHistory(path);
+    hosted::CommandLine::instance().clear();
+    addToHistory(path);  // again: from the cache
+    ASSERT_EQ(transcript().find(L"Done Caching"), std::wstring::npos);
+    hostui::ListViewWidget& l = list(res::IDC_BM_BLOCKS);
+    ASSERT_EQ(l.model().items.size(), static_cast<std::size_t>(kBlocks));
+    ASSERT_TRUE(l.model().images);
+    const std::vector<std::wstring> shown = rows(res::IDC_BM_BLOCKS);
+    for (int row = 0; row < kBlocks; ++row) {
+        const int i = kBlocks - 1 - row;  // listed in the order of their names
+        SCOPED_TRACE(row);
+        ASSERT_EQ(shown[static_cast<std::size_t>(row)], nameOf(i));
+        const QImage& image = l.model().images->image(l.imageOf(row));
+        if (i % 10 == 9) EXPECT_TRUE(l.model().images->isBlank(l.imageOf(row)));
+        else EXPECT_EQ(image.pixel(5, 5), qRgb(100 + i, 0, 0));
+    }
+}
+
 TEST_F(BlockManager, UndecodableIconsShowBlankAndLaterBlocksTheirOwn) {
     std::vector<Adesk::UInt8> good(2088, 0);
     good[0] = 40;
