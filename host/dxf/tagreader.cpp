@@ -347,6 +347,37 @@ bool plainNumberShape(std::uint64_t first, std::uint64_t second, std::size_t len
     return true;
 }
 
+// A line of plain ASCII without NUL that ends within the next sixteen bytes, taken whole:
+// the usual text, handle and name; `trimmed`, one that starts and ends with no blank as
+// well. False, with nothing taken, for any other line.
+[[gnu::always_inline]] inline bool TagReader::quickPlainLine(std::string_view& line, bool trimmed) {
+    if (m_pos + 2 * kWord > m_data.size()) return false;
+    const char* const at = m_data.data() + m_pos;
+    std::uint64_t first = 0, second = 0;
+    std::memcpy(&first, at, kWord);
+    std::memcpy(&second, at + kWord, kWord);
+    std::size_t end = 0;
+    std::uint64_t odd = 0;  // bytes of the line past ASCII or NUL
+    if (const std::uint64_t inFirst = byteFlags(first, '\n')) {
+        end = static_cast<std::size_t>(std::countr_zero(inFirst)) / 8;
+        odd = (first | byteFlags(first, '\0')) & bytesOf(end) & kHighs;
+    } else if (const std::uint64_t inSecond = byteFlags(second, '\n')) {
+        end = kWord + static_cast<std::size_t>(std::countr_zero(inSecond)) / 8;
+        odd = ((first | byteFlags(first, '\0')) | ((second | byteFlags(second, '\0')) & bytesOf(end - kWord))) & kHighs;
+    } else {
+        return false;
+    }
+    if (odd) return false;
+    const std::size_t next = end + 1;
+    if (end > 0 && at[end - 1] == '\r') --end;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (trimmed && end > 0 && (blank(at[0]) || blank(at[end - 1]))) return false;
+    line = std::string_view(at, end);
+    m_pos += next;
+    ++m_line;
+    return true;
+}
+
 // A number line of the usual shape (plainNumberShape) that ends within the next sixteen
 // bytes, taken whole: for a reader that only checks. False, with nothing taken, for any
 // other line.
@@ -422,15 +453,17 @@ bool TagReader::read(Tag& tag) {
     }
     const ValueKind kind = kKinds[static_cast<std::size_t>(code - kFirstCode)];
     const bool number = kind == ValueKind::Real || kind == ValueKind::Integer;
-    bool plainNumber = false;
-    if constexpr (!Convert) plainNumber = number && quickNumberLine(kind == ValueKind::Real, valueLine);
-    if (!plainNumber && !readLine(valueLine)) {
+    // A value taken whole by a quick path is as the general path would make it.
+    bool taken = false;
+    if constexpr (!Convert) taken = number && quickNumberLine(kind == ValueKind::Real, valueLine);
+    if (!number && !m_decoder) taken = quickPlainLine(valueLine, kind != ValueKind::Text);
+    if (!taken && !readLine(valueLine)) {
         m_error = "line " + std::to_string(m_tagLine) + ": the file ends after group code " + std::to_string(code);
         return false;
     }
     if (m_pos >= m_nextRelease) releaseRead();
     tag.code = code;
-    if (plainNumber) {
+    if (taken) {
         tag.value = valueLine;
         return true;
     }

@@ -71,6 +71,7 @@ private:
     bool readLine(std::string_view& line);
     bool quickCodeLine(int& code);
     bool quickNumberLine(bool real, std::string_view& line);
+    bool quickPlainLine(std::string_view& line, bool trimmed);
     std::string_view decodeText(std::string_view raw);
 
     std::string_view m_data;
