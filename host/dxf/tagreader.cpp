@@ -347,34 +347,52 @@ bool plainNumberShape(std::uint64_t first, std::uint64_t second, std::size_t len
     return true;
 }
 
+namespace {
+// The next line, where it ends within sixteen bytes: its bytes in two words, in order,
+// its length without a carriage return before the newline, and the offset past it.
+struct ShortLine {
+    std::uint64_t first = 0, second = 0;
+    std::size_t length = 0, next = 0;
+};
+
+bool shortLineAt(const char* at, std::size_t available, ShortLine& line) {
+    if (available < 2 * kWord) return false;
+    std::memcpy(&line.first, at, kWord);
+    std::memcpy(&line.second, at + kWord, kWord);
+    std::size_t end = 0;
+    if (const std::uint64_t inFirst = byteFlags(line.first, '\n')) {
+        end = static_cast<std::size_t>(std::countr_zero(inFirst)) / 8;
+    } else if (const std::uint64_t inSecond = byteFlags(line.second, '\n')) {
+        end = kWord + static_cast<std::size_t>(std::countr_zero(inSecond)) / 8;
+    } else {
+        return false;
+    }
+    line.next = end + 1;
+    if (end > 0 && at[end - 1] == '\r') --end;
+    line.length = end;
+    return true;
+}
+}  // namespace
+
+[[gnu::always_inline]] inline void TagReader::takeShortLine(std::size_t length, std::size_t next, std::string_view& line) {
+    line = std::string_view(m_data.data() + m_pos, length);
+    m_pos += next;
+    ++m_line;
+}
+
 // A line of plain ASCII without NUL that ends within the next sixteen bytes, taken whole:
 // the usual text, handle and name; `trimmed`, one that starts and ends with no blank as
 // well. False, with nothing taken, for any other line.
 [[gnu::always_inline]] inline bool TagReader::quickPlainLine(std::string_view& line, bool trimmed) {
-    if (m_pos + 2 * kWord > m_data.size()) return false;
     const char* const at = m_data.data() + m_pos;
-    std::uint64_t first = 0, second = 0;
-    std::memcpy(&first, at, kWord);
-    std::memcpy(&second, at + kWord, kWord);
-    std::size_t end = 0;
-    std::uint64_t odd = 0;  // bytes of the line past ASCII or NUL
-    if (const std::uint64_t inFirst = byteFlags(first, '\n')) {
-        end = static_cast<std::size_t>(std::countr_zero(inFirst)) / 8;
-        odd = (first | byteFlags(first, '\0')) & bytesOf(end) & kHighs;
-    } else if (const std::uint64_t inSecond = byteFlags(second, '\n')) {
-        end = kWord + static_cast<std::size_t>(std::countr_zero(inSecond)) / 8;
-        odd = ((first | byteFlags(first, '\0')) | ((second | byteFlags(second, '\0')) & bytesOf(end - kWord))) & kHighs;
-    } else {
-        return false;
-    }
-    if (odd) return false;
-    const std::size_t next = end + 1;
-    if (end > 0 && at[end - 1] == '\r') --end;
+    ShortLine l;
+    if (!shortLineAt(at, m_data.size() - m_pos, l)) return false;
+    const std::uint64_t oddFirst = (l.first | byteFlags(l.first, '\0')) & bytesOf(l.length);
+    const std::uint64_t oddSecond = l.length > kWord ? (l.second | byteFlags(l.second, '\0')) & bytesOf(l.length - kWord) : 0;
+    if ((oddFirst | oddSecond) & kHighs) return false;  // a byte past ASCII, or a NUL
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (trimmed && end > 0 && (blank(at[0]) || blank(at[end - 1]))) return false;
-    line = std::string_view(at, end);
-    m_pos += next;
-    ++m_line;
+    if (trimmed && l.length > 0 && (blank(at[0]) || blank(at[l.length - 1]))) return false;
+    takeShortLine(l.length, l.next, line);
     return true;
 }
 
@@ -382,25 +400,10 @@ bool plainNumberShape(std::uint64_t first, std::uint64_t second, std::size_t len
 // bytes, taken whole: for a reader that only checks. False, with nothing taken, for any
 // other line.
 [[gnu::always_inline]] inline bool TagReader::quickNumberLine(bool real, std::string_view& line) {
-    if (m_pos + 2 * kWord > m_data.size()) return false;
-    const char* const at = m_data.data() + m_pos;
-    std::uint64_t first = 0, second = 0;
-    std::memcpy(&first, at, kWord);
-    std::memcpy(&second, at + kWord, kWord);
-    std::size_t end = 0;
-    if (const std::uint64_t inFirst = byteFlags(first, '\n')) {
-        end = static_cast<std::size_t>(std::countr_zero(inFirst)) / 8;
-    } else if (const std::uint64_t inSecond = byteFlags(second, '\n')) {
-        end = kWord + static_cast<std::size_t>(std::countr_zero(inSecond)) / 8;
-    } else {
+    ShortLine l;
+    if (!shortLineAt(m_data.data() + m_pos, m_data.size() - m_pos, l) || !plainNumberShape(l.first, l.second, l.length, real))
         return false;
-    }
-    const std::size_t next = end + 1;
-    if (end > 0 && at[end - 1] == '\r') --end;
-    if (!plainNumberShape(first, second, end, real)) return false;
-    line = std::string_view(at, end);
-    m_pos += next;
-    ++m_line;
+    takeShortLine(l.length, l.next, line);
     return true;
 }
 

@@ -72,6 +72,7 @@ private:
     bool quickCodeLine(int& code);
     bool quickNumberLine(bool real, std::string_view& line);
     bool quickPlainLine(std::string_view& line, bool trimmed);
+    void takeShortLine(std::size_t length, std::size_t next, std::string_view& line);
     std::string_view decodeText(std::string_view raw);
 
     std::string_view m_data;
