@@ -25,6 +25,12 @@ constexpr std::size_t kWord = sizeof(std::uint64_t);
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
 static_assert(std::endian::native == std::endian::little, "the first byte in memory is the lowest of a word");
 
+// Flags (the high bit of a byte) the bytes of `low` that lie in [lo, hi]; every byte of
+// `low` is below 0x80, so that no sum carries into the next byte.
+constexpr std::uint64_t rangeFlags(std::uint64_t low, unsigned lo, unsigned hi) {
+    return (low + kOnes * (0x80 - lo)) & ~(low + kOnes * (0x7F - hi)) & kHighs;
+}
+
 constexpr ValueKind kindOfCode(int code) {
     if (code >= 10 && code <= 59) return ValueKind::Real;
     if (code >= 60 && code <= 99) return ValueKind::Integer;
@@ -112,12 +118,8 @@ namespace {
 bool hexWord(const char* digits, std::uint32_t& four) {
     std::uint64_t w = 0;
     std::memcpy(&w, digits, sizeof w);
-    // A byte in [lo, hi], for bytes below 0x80: no sum carries into the next byte.
-    const auto within = [&](std::uint64_t x, unsigned lo, unsigned hi) {
-        return (x + kOnes * (0x80 - lo)) & ~(x + kOnes * (0x7F - hi)) & kHighs;
-    };
     const std::uint64_t low = w & ~kHighs;
-    const std::uint64_t digit = within(low, '0', '9'), letter = within(low | kOnes * 0x20, 'a', 'f');
+    const std::uint64_t digit = rangeFlags(low, '0', '9'), letter = rangeFlags(low | kOnes * 0x20, 'a', 'f');
     if (((digit | letter) & ~w) != kHighs) return false;
     // '0'-'9' keep their low four bits; 'A'-'F' and 'a'-'f' (bit 6 set) add nine to theirs.
     const std::uint64_t nibbles = (w & kOnes * 0x0F) + ((w >> 6) & kOnes) * 9;
@@ -281,12 +283,7 @@ std::uint64_t byteFlags(std::uint64_t w, char c) {
 }
 
 // Flags the bytes of w that are not decimal digits.
-std::uint64_t nonDigitFlags(std::uint64_t w) {
-    const std::uint64_t low = w & ~kHighs;  // no carry from one byte into the next
-    const std::uint64_t atLeastZero = (low + kOnes * (0x80 - '0')) & kHighs;
-    const std::uint64_t aboveNine = (low + kOnes * (0x7F - '9')) & kHighs;
-    return ~(atLeastZero & ~aboveNine & ~w) & kHighs;
-}
+std::uint64_t nonDigitFlags(std::uint64_t w) { return ~(rangeFlags(w & ~kHighs, '0', '9') & ~w) & kHighs; }
 
 // The lowest n bytes of a word.
 std::uint64_t bytesOf(std::size_t n) { return n >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
