@@ -36,8 +36,6 @@ public:
     // empty one for an icon that does not decode); those missing are made here. It is
     // called once the rows are in, so that the bitmaps may be made meanwhile.
     void fillBlockList(const BlockInfoArray& records, const std::function<std::vector<CBitmap>()>& takePictures);
-    // Image j of the list is record j's icon, or the blank icon where it does not decode.
-    void addBlockPictures(const BlockInfoArray& records, std::vector<CBitmap> pictures);
     void saveHistory();
 
     // The block list of drawingPath from the block library cache while it is current,
@@ -77,6 +75,8 @@ private:
     void clearItem();
     void clearAllItems();
     void showPreview();
+    // Image j of the list is record j's icon, or the blank icon where it does not decode.
+    void addBlockPictures(const BlockInfoArray& records, std::vector<CBitmap> pictures);
 
     // The block list as the filter narrows it. A row's item data is the index of its
     // block in blockNames, which is also its image's index.
