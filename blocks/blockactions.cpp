@@ -88,7 +88,8 @@ Acad::ErrorStatus BlockWorker::blockActions(double scale, double rotation, const
     reference->transformBy(AcGeMatrix3d::scaling(scale * factor, AcGePoint3d::kOrigin));
     reference->transformBy(AcGeMatrix3d::rotation(rotation, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin));
 
-    const auto [placement, referenceId] = placeBlockReference(reference.release(), rotate);
+    const auto [placement, referenceId] = placeBlockReference(reference.release(), rotate, dropPoint);
+    placed = placement == Acad::eOk;
     es = referenceId.isNull() ? placement : Acad::eOk;
     if (!referenceId.isNull() && explode) es = explodePlaced(referenceId);
     record->close();
@@ -139,13 +140,13 @@ void BlockWorker::setAttributeText(const AcDbAttributeDefinition& def, AcDbAttri
 }
 
 Acad::ErrorStatus BlockWorker::explodePlaced(AcDbObjectId referenceId) {
-    AcDbBlockReference* placed = nullptr;
-    if (acdbOpenObject(placed, referenceId, AcDb::kForRead) != Acad::eOk) return Acad::eOk;
-    Acad::ErrorStatus es = placed->explodeToOwnerSpace();
+    AcDbBlockReference* exploded = nullptr;
+    if (acdbOpenObject(exploded, referenceId, AcDb::kForRead) != Acad::eOk) return Acad::eOk;
+    Acad::ErrorStatus es = exploded->explodeToOwnerSpace();
     if (es != Acad::eOk) MARVOLT_REPORT(es, L"Failed explode block", kBlockActions);
-    if ((es = placed->upgradeOpen()) != Acad::eOk) MARVOLT_REPORT(es, L"Failed upgradeOpen", kBlockActions);
-    if ((es = placed->erase()) != Acad::eOk) MARVOLT_REPORT(es, L"Failed erase", kBlockActions);
-    placed->close();
+    if ((es = exploded->upgradeOpen()) != Acad::eOk) MARVOLT_REPORT(es, L"Failed upgradeOpen", kBlockActions);
+    if ((es = exploded->erase()) != Acad::eOk) MARVOLT_REPORT(es, L"Failed erase", kBlockActions);
+    exploded->close();
     return es;
 }
 

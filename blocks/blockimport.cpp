@@ -37,21 +37,19 @@ Acad::ErrorStatus readLibrary(const std::wstring& path, std::unique_ptr<AcDbData
 void BlockWorker::doInsertBlock(double scale, double rotation) {
     if (!targetDb) return;
     const std::wstring name = drawingBlockName(dwgPath);
-    if (hasBlock(targetDb, name).value_or(false)) {
-        if (const auto es = blockActions(scale, rotation, name); es != Acad::eOk)
-            MARVOLT_REPORT(es, L"Failed to insert Block", kInsertBlock);
-        return;
-    }
-    if (insertBlockDef() != Acad::eOk) return;
-    if (const auto es = blockActions(scale, rotation, name); es != Acad::eOk)
-        MARVOLT_REPORT(es, L"Failed to insert Block", kInsertBlock);
+    if (!hasBlock(targetDb, name).value_or(false) && insertBlockDef() != Acad::eOk) return;
+    reportInsertion(blockActions(scale, rotation, name), kInsertBlock);
 }
 
 void BlockWorker::doInsertSubBlock(double scale, double rotation, const std::wstring& blockName) {
     if (!targetDb) return;
     if (!hasBlock(targetDb, blockName).value_or(false) && CloneBlockDef(blockName) != Acad::eOk) return;
-    if (const auto es = blockActions(scale, rotation, blockName); es != Acad::eOk)
-        MARVOLT_REPORT(es, L"Failed to insert Block", kInsertSubBlock);
+    reportInsertion(blockActions(scale, rotation, blockName), kInsertSubBlock);
+}
+
+void BlockWorker::reportInsertion(Acad::ErrorStatus es, const ACHAR* operation) const {
+    if (es == Acad::eOk || (quietEnd && es == Acad::eInvalidInput)) return;
+    MARVOLT_REPORT(es, L"Failed to insert Block", operation);
 }
 
 Acad::ErrorStatus BlockWorker::insertBlockDef() {
@@ -87,17 +85,25 @@ Acad::ErrorStatus BlockWorker::CloneBlockDef(const std::wstring& blockName) {
         table->close();
         return es;
     }
-    AcDbDatabase* written = nullptr;
-    if (library->wblock(written, sourceId) == Acad::eOk && written) {
-        const std::unique_ptr<AcDbDatabase> block(written);
-        AcDbObjectId newId;
-        if ((es = targetDb->insert(newId, blockName.c_str(), block.get(), false)) != Acad::eOk)
-            MARVOLT_REPORT(es, L"Failed to insert block", kCloneBlockDef);
-        else if ((es = CopyPreviewIcon(sourceId, newId)) != Acad::eOk)
-            MARVOLT_REPORT(es, L"Failed to copy Preview Icon", kCloneBlockDef);
-    }
     record->close();
     table->close();
+    // The block's copy and its insertion decide; a missing preview icon only leaves the
+    // block without one.
+    AcDbDatabase* written = nullptr;
+    es = library->wblock(written, sourceId);
+    const std::unique_ptr<AcDbDatabase> block(written);
+    if (es == Acad::eOk && !block) es = Acad::eNullPtr;
+    if (es != Acad::eOk) {
+        MARVOLT_REPORT(es, L"Failed to copy block", kCloneBlockDef);
+        return es;
+    }
+    AcDbObjectId newId;
+    if ((es = targetDb->insert(newId, blockName.c_str(), block.get(), false)) != Acad::eOk) {
+        MARVOLT_REPORT(es, L"Failed to insert block", kCloneBlockDef);
+        return es;
+    }
+    if (const auto icon = CopyPreviewIcon(sourceId, newId); icon != Acad::eOk)
+        MARVOLT_REPORT(icon, L"Failed to copy Preview Icon", kCloneBlockDef);
     return Acad::eOk;
 }
 

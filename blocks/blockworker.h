@@ -17,6 +17,13 @@ public:
     bool explode = false;              // replace the placed reference by its parts
     bool prompt = false;               // ask for attribute values
     bool promptCancelled = false;      // set once an attribute prompt was cancelled
+    // Typed as the answer of the first point prompt, where the block was dropped ("x,y");
+    // empty: the user picks the point.
+    std::wstring dropPoint;
+    bool placed = false;  // set once a new reference stands in the drawing
+    // A placement the user ends (Escape or Enter at its prompt) is no failure: the way a
+    // repeated insertion ends.
+    bool quietEnd = false;
 
     // Appends the named, insertable blocks of dwgPath to blocks.
     Acad::ErrorStatus getBlockInfoFromdDb(BlockInfoArray& blocks);
@@ -33,6 +40,8 @@ public:
     Acad::ErrorStatus CopyFields(const AcDbAttributeDefinition* definition, AcDbAttribute* attribute);
 
 private:
+    // Reports a failed insertion, but not a placement the user ended when that is quiet.
+    void reportInsertion(Acad::ErrorStatus es, const ACHAR* operation) const;
     void appendAttributes(const AcDbBlockTableRecord& record, AcDbBlockReference& reference);
     void setAttributeText(const AcDbAttributeDefinition& definition, AcDbAttribute& attribute);
     Acad::ErrorStatus explodePlaced(AcDbObjectId referenceId);

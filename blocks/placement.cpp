@@ -18,10 +18,14 @@ bool rotatePlaced(MoveJig& move) {
 
 }  // namespace
 
-std::pair<Acad::ErrorStatus, AcDbObjectId> placeBlockReference(AcDbBlockReference* reference, bool rotate) {
+std::pair<Acad::ErrorStatus, AcDbObjectId> placeBlockReference(AcDbBlockReference* reference, bool rotate,
+                                                               const std::wstring& dropPoint) {
     MoveJig move(reference);
     acedUpdateDisplay();
     move.setDispPrompt(move.promptText.c_str());
+    // Typed now, it answers the prompt the jig asks first, before anything the user types.
+    if (move.writable && !dropPoint.empty())
+        acDocManager->sendStringToExecute(acDocManager->curDocument(), (dropPoint + L"\n").c_str());
     bool placed = move.writable && move.drag() == AcEdJig::kNormal;
     if (placed && move.isNew) {
         move.referenceId = move.append();

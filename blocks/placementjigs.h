@@ -53,5 +53,7 @@ public:
 // Places a new block reference (owned from the call on): the user drags it to its point
 // and, with rotate, turns it. eOk and the reference's id when it was placed; status 3
 // when it was not placed (null id) or its rotation was cancelled (the reference is then
-// erased and its id still returned).
-std::pair<Acad::ErrorStatus, AcDbObjectId> placeBlockReference(AcDbBlockReference* reference, bool rotate);
+// erased and its id still returned). A dropPoint ("x,y") answers the point prompt, as
+// typed there.
+std::pair<Acad::ErrorStatus, AcDbObjectId> placeBlockReference(AcDbBlockReference* reference, bool rotate,
+                                                               const std::wstring& dropPoint = {});

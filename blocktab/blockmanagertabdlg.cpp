@@ -10,6 +10,7 @@
 #include "storage/sqliteutils.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr std::size_t kNumberBuffer = 34;
 // The picture's background behind a drawing's preview.
 constexpr Adesk::UInt32 kPreviewBackground = 0x00010101;
 constexpr int kActiveLayerImage = 7;
+constexpr const wchar_t* kProfileSection = L"Marvolt:BlockManager";
+constexpr const wchar_t* kRepeatEntry = L"Repeat";
 
 // One row of the block list: its label, its image and, as item data, its block's index.
 void insertBlockItem(CListCtrl& list, int index, const std::wstring& label) {
@@ -54,6 +57,7 @@ void CBlockManagerTabDlg::bindControls() {
     m_rotateCheck.SubclassDlgItem(res::IDC_BM_ROTATE, this);
     m_explodeCheck.SubclassDlgItem(res::IDC_BM_EXPLODE, this);
     m_promptCheck.SubclassDlgItem(res::IDC_BM_PROMPT, this);
+    m_repeatCheck.SubclassDlgItem(res::IDC_BM_REPEAT, this);
     m_historyList.SubclassDlgItem(res::IDC_BM_HISTORY, this);
     m_filterEdit.SubclassDlgItem(res::IDC_BM_FILTER, this);
     m_allLibrariesCheck.SubclassDlgItem(res::IDC_BM_ALL_LIBRARIES, this);
@@ -62,9 +66,10 @@ void CBlockManagerTabDlg::bindControls() {
 BOOL CBlockManagerTabDlg::OnInitDialog() {
     CAcUiDialog::OnInitDialog();
     bindControls();
+    keepLayout();
+    initBlockList();
     initHistoryList();
-    for (const std::wstring& entry : SQliteUtils::getHistory())
-        m_historyList.InsertItem(m_historyList.GetItemCount(), entry.c_str());
+    loadHistory();
     showScale(scale);
     showRotation(rotation);
     m_historyMenu.CreatePopupMenu();
@@ -73,6 +78,8 @@ BOOL CBlockManagerTabDlg::OnInitDialog() {
     m_historyMenu.AppendMenu(MF_STRING, res::ID_BM_CLEAR_ALL, L"Clear All Items");
     initLayerImages();
     rotate = m_rotateCheck.GetCheck() == 1;
+    repeat = AfxGetApp()->GetProfileInt(kProfileSection, kRepeatEntry, 0) != 0;
+    m_repeatCheck.SetCheck(repeat ? 1 : 0);
     m_pathEdit.EnableFileBrowseButton(L"DWG", L"Drawing files|*.DWG||", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
     m_filterEdit.SetCueBanner(L"Filter blocks");
     if (m_tips.Create(this)) {
@@ -85,6 +92,10 @@ BOOL CBlockManagerTabDlg::OnInitDialog() {
     }
     fillLayerCombo(acDocManager->curDocument());
     return TRUE;
+}
+
+void CBlockManagerTabDlg::initBlockList() {
+    m_blockList.SetExtendedStyle(m_blockList.GetExtendedStyle() | LVS_EX_INFOTIP);
 }
 
 void CBlockManagerTabDlg::initHistoryList() {
@@ -142,6 +153,14 @@ void CBlockManagerTabDlg::commitRotation() {
 
 // --- history ---
 
+// A path stored twice (by an older version of the page) is listed once, where it was first.
+void CBlockManagerTabDlg::loadHistory() {
+    const std::vector<std::wstring> stored = SQliteUtils::getHistory();
+    for (const std::wstring& entry : stored)
+        if (historyRow(entry) < 0) m_historyList.InsertItem(m_historyList.GetItemCount(), entry.c_str());
+    if (static_cast<std::size_t>(m_historyList.GetItemCount()) != stored.size()) saveHistory();
+}
+
 void CBlockManagerTabDlg::saveHistory() {
     std::vector<std::wstring> entries;
     for (int i = 0; i < m_historyList.GetItemCount(); ++i) {
@@ -151,16 +170,41 @@ void CBlockManagerTabDlg::saveHistory() {
     SQliteUtils::putHistory(entries);
 }
 
+// A drawing file acts as soon as the text names one (the browse button, a paste, the
+// last key of its name). Anything else waits for Enter: while a person types, the text
+// passes through folders and partial names that are not what is meant.
 void CBlockManagerTabDlg::onPathEditChange() {
     if (pathEditBusy) return;
     const std::wstring text = m_pathEdit.windowText();
-    if (text.empty() || !pathFindsAnything(text)) return;
+    if (isDrawingPath(text) && isExistingFile(text)) choosePath(text, false);
+}
+
+void CBlockManagerTabDlg::onPathEditEnter() {
+    const std::wstring text = m_pathEdit.windowText();
+    if (!text.empty() && pathFindsAnything(text)) choosePath(text, true);
+}
+
+// The path goes to the top of the history (from where it stood, if listed) and is selected.
+void CBlockManagerTabDlg::choosePath(const std::wstring& text, bool focusHistory) {
     drawingPath = text;
+    // A new entry even for one listed already: selecting it reads the drawing again.
+    if (const int listed = historyRow(text); listed >= 0) m_historyList.DeleteItem(listed);
     m_historyList.InsertItem(0, text.c_str());
-    m_historyList.SetFocus();
+    if (focusHistory) m_historyList.SetFocus();
     m_historyList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_historyList.SetSelectionMark(0);
     saveHistory();
+}
+
+int CBlockManagerTabDlg::historyRow(const std::wstring& path) const {
+    for (int i = 0; i < m_historyList.GetItemCount(); ++i)
+        if (m_historyList.GetItemText(i, 0) == path) return i;
+    return -1;
+}
+
+void CBlockManagerTabDlg::OnOK() {
+    // Enter in the path edit takes what was typed; the page itself never closes.
+    if (CWnd::GetFocus() == &m_pathEdit) onPathEditEnter();
 }
 
 void CBlockManagerTabDlg::onHistoryItemChanged(const NMLISTVIEW& change) {
@@ -173,9 +217,12 @@ void CBlockManagerTabDlg::onHistoryItemChanged(const NMLISTVIEW& change) {
             // The search takes in the drawing just read, once its entry is stored.
             refreshSearch();
         }
-        pathEditBusy = true;
-        m_pathEdit.SetWindowText(text.c_str());
-        pathEditBusy = false;
+        // The same text written again would move the cursor of a person typing it.
+        if (m_pathEdit.windowText() != text) {
+            pathEditBusy = true;
+            m_pathEdit.SetWindowText(text.c_str());
+            pathEditBusy = false;
+        }
     }
     showPreview();
 }
@@ -333,16 +380,47 @@ void CBlockManagerTabDlg::selectBlockRow(const BlockRow& row) {
 
 // --- layout ---
 
+namespace {
+
+CRect childRect(const CWnd& page, const CWnd& control) {
+    CRect rect;
+    control.GetWindowRect(&rect);
+    page.ScreenToClient(&rect);
+    return rect;
+}
+
+}  // namespace
+
+// The places the template gives, before the page is sized.
+void CBlockManagerTabDlg::keepLayout() {
+    m_layout = PageLayout{childRect(*this, m_picture),   childRect(*this, m_historyList),
+                          childRect(*this, m_blockList), childRect(*this, m_filterEdit),
+                          childRect(*this, m_allLibrariesCheck)};
+}
+
+// A wider page widens the two columns alike: the history and the picture grow to the
+// right, the block list with its filter moves over by as much and grows by the rest.
+// The lists take the height below them but for a margin. The other edits, the buttons
+// and the options stay.
 void CBlockManagerTabDlg::OnSize(UINT type, int cx, int cy) {
     CAcUiDialog::OnSize(type, cx, cy);
-    for (CListCtrl* list : {static_cast<CListCtrl*>(&m_blockList), &m_historyList}) {
-        if (!list->GetSafeHwnd()) continue;
-        CRect rect;
-        list->GetWindowRect(&rect);
-        ScreenToClient(&rect);
-        list->MoveWindow(rect.left, rect.top, rect.Width(), std::max(0, cy - rect.top - 20), TRUE);
-        list->Invalidate();
-    }
+    if (!m_layout || !m_blockList.GetSafeHwnd() || !m_historyList.GetSafeHwnd()) return;
+    const PageLayout& base = *m_layout;
+    const int baseWidth = base.blocks.right + base.picture.left;
+    const int wider = std::max(0, cx - baseWidth);
+    const int leftGrows = wider / 2;
+    const auto height = [cy](const CRect& r) { return std::max(0, cy - r.top - 20); };
+    m_picture.MoveWindow(base.picture.left, base.picture.top, base.picture.Width() + leftGrows, base.picture.Height());
+    m_historyList.MoveWindow(base.history.left, base.history.top, base.history.Width() + leftGrows, height(base.history));
+    m_historyList.SetColumnWidth(0, base.history.Width() + leftGrows);
+    m_filterEdit.MoveWindow(base.filter.left + leftGrows, base.filter.top, base.filter.Width() + wider - leftGrows,
+                            base.filter.Height());
+    m_allLibrariesCheck.MoveWindow(base.allLibraries.left + leftGrows, base.allLibraries.top, base.allLibraries.Width(),
+                                   base.allLibraries.Height());
+    m_blockList.MoveWindow(base.blocks.left + leftGrows, base.blocks.top, base.blocks.Width() + wider - leftGrows,
+                           height(base.blocks));
+    for (CWnd* control : {static_cast<CWnd*>(&m_picture), static_cast<CWnd*>(&m_historyList), static_cast<CWnd*>(&m_blockList)})
+        control->Invalidate();
 }
 
 // --- insertion ---
@@ -359,32 +437,59 @@ BlockWorker CBlockManagerTabDlg::makeWorker(const std::wstring& path, AcDbDataba
     return worker;
 }
 
+// Each placement is a change of its own, taken back by itself. With "Repeat" the same
+// insertion runs again for as long as the user places what it offers.
 template <class Operation>
-void CBlockManagerTabDlg::runInsertion(const std::wstring& path, Operation operation) {
+void CBlockManagerTabDlg::runInsertion(const std::wstring& path, const std::wstring& dropPoint, Operation operation) {
     AcApDocument* document = acDocManager->curDocument();
-    if (!document) return;
-    // A command waiting for input keeps the document; nothing is started inside its prompt.
-    const DocumentLock lock(document, L"Block Manager insertion");
-    if (!lock.locked()) return;
-    if (CWnd* view = acedGetAcadDwgView()) view->SetFocus();
-    BlockWorker worker = makeWorker(path, document->database());
-    operation(worker);
+    std::wstring firstPoint = dropPoint;
+    bool repeated = false;
+    while (document && document == acDocManager->curDocument()) {
+        // A command waiting for input keeps the document; nothing is started inside its prompt.
+        const DocumentLock lock(document, L"Block Manager insertion");
+        if (!lock.locked()) return;
+        if (CWnd* view = acedGetAcadDwgView()) view->SetFocus();
+        BlockWorker worker = makeWorker(path, document->database());
+        worker.dropPoint = std::exchange(firstPoint, std::wstring());
+        worker.quietEnd = repeated;
+        operation(worker);
+        repeated = true;
+        if (!repeat || !worker.placed) return;
+    }
 }
 
-void CBlockManagerTabDlg::insertDrawing(const std::wstring& path) {
+void CBlockManagerTabDlg::insertDrawing(const std::wstring& path, const std::wstring& dropPoint) {
     if (!isDrawingPath(path) || !acDocManager->curDocument()) return;
-    runInsertion(path, [this](BlockWorker& worker) { worker.doInsertBlock(scale, rotation); });
+    runInsertion(path, dropPoint, [this](BlockWorker& worker) { worker.doInsertBlock(scale, rotation); });
 }
 
 // The block list's rows name the drawing they come from: drawingPath for the selected
 // drawing's own blocks.
-void CBlockManagerTabDlg::insertBlock(const std::wstring& path, const std::wstring& blockName) {
+void CBlockManagerTabDlg::insertBlock(const std::wstring& path, const std::wstring& blockName,
+                                      const std::wstring& dropPoint) {
     if (path.empty() || blockName.empty() || !acDocManager->curDocument()) return;
-    runInsertion(path, [this, &blockName](BlockWorker& worker) { worker.doInsertSubBlock(scale, rotation, blockName); });
+    runInsertion(path, dropPoint,
+                 [this, &blockName](BlockWorker& worker) { worker.doInsertSubBlock(scale, rotation, blockName); });
+}
+
+void CBlockManagerTabDlg::onRepeatClicked() {
+    repeat = m_repeatCheck.GetCheck() == 1;
+    AfxGetApp()->WriteProfileInt(kProfileSection, kRepeatEntry, repeat ? 1 : 0);
 }
 
 void CBlockManagerTabDlg::insertFromBlockRow(int item) {
     if (const std::optional<BlockRow> row = blockRow(item)) insertBlock(row->path, row->name);
+}
+
+// A label may be cut under its icon: the tip names the block whole, and in the search
+// the library it comes from by its full path.
+void CBlockManagerTabDlg::blockTip(NMLVGETINFOTIP& tip) const {
+    const std::optional<BlockRow> row = blockRow(tip.iItem);
+    if (!row || !tip.pszText || tip.cchTextMax <= 0) return;
+    const std::wstring text = m_searching ? row->name + L" (" + row->path + L")" : row->name;
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(tip.cchTextMax - 1));
+    text.copy(tip.pszText, length);
+    tip.pszText[length] = L'\0';
 }
 
 // --- messages ---
@@ -402,6 +507,7 @@ BOOL CBlockManagerTabDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case res::IDC_BM_ROTATE: rotate = m_rotateCheck.GetCheck() == 1; return TRUE;
         case res::IDC_BM_EXPLODE: explode = m_explodeCheck.GetCheck() == 1; return TRUE;
         case res::IDC_BM_PROMPT: prompt = m_promptCheck.GetCheck() == 1; return TRUE;
+        case res::IDC_BM_REPEAT: onRepeatClicked(); return TRUE;
         case res::IDC_BM_LAYERS:
             if (code == CBN_SETFOCUS) fillLayerCombo(acDocManager->curDocument());
             else if (code == CBN_SELENDOK) onLayerChosen();
@@ -446,7 +552,8 @@ BOOL CBlockManagerTabDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
                 return TRUE;
             case LVN_BEGINDRAG: {
                 const std::wstring dragged = m_historyList.GetItemText(item.iItem, 0);
-                if (dragToDrawing()) insertDrawing(dragged);
+                std::wstring dropPoint;
+                if (dragToDrawing(&dropPoint)) insertDrawing(dragged, dropPoint);
                 return TRUE;
             }
             default: break;
@@ -465,9 +572,11 @@ BOOL CBlockManagerTabDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
                 asked.mask |= LVIF_DI_SETITEM;
                 return TRUE;
             }
+            case LVN_GETINFOTIP: blockTip(*reinterpret_cast<NMLVGETINFOTIP*>(lParam)); return TRUE;
             case LVN_BEGINDRAG: {
                 const std::optional<BlockRow> dragged = blockRow(item.iItem);
-                if (dragToDrawing() && dragged) insertBlock(dragged->path, dragged->name);
+                std::wstring dropPoint;
+                if (dragToDrawing(&dropPoint) && dragged) insertBlock(dragged->path, dragged->name, dropPoint);
                 return TRUE;
             }
             default: break;

@@ -45,7 +45,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
+    void OnOK() override;
     void OnCancel() override {}
     void OnSize(UINT type, int cx, int cy) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -55,22 +55,32 @@ protected:
 
 private:
     void bindControls();
+    void keepLayout();
     void initHistoryList();
+    void initBlockList();
+    void blockTip(NMLVGETINFOTIP& tip) const;
     void initLayerImages();
     void commitScale();
     void commitRotation();
     void showScale(double value);
     void showRotation(double value);
     void onPathEditChange();
+    void onPathEditEnter();
+    void choosePath(const std::wstring& text, bool focusHistory);
+    // The history row that lists the path, or -1.
+    int historyRow(const std::wstring& path) const;
+    void loadHistory();
     void onHistoryItemChanged(const NMLISTVIEW& change);
     void onHistoryDoubleClick(int item);
     void onHistoryRightClick(const NMITEMACTIVATE& click);
     void openDrawing();
     void onLayerChosen();
-    void insertDrawing(const std::wstring& path);
-    void insertBlock(const std::wstring& path, const std::wstring& blockName);
+    // dropPoint, where a drag was released ("x,y"), answers the first point prompt.
+    void insertDrawing(const std::wstring& path, const std::wstring& dropPoint = {});
+    void insertBlock(const std::wstring& path, const std::wstring& blockName, const std::wstring& dropPoint = {});
     template <class Operation>
-    void runInsertion(const std::wstring& path, Operation operation);
+    void runInsertion(const std::wstring& path, const std::wstring& dropPoint, Operation operation);
+    void onRepeatClicked();
     BlockWorker makeWorker(const std::wstring& path, AcDbDatabase* target) const;
     void clearItem();
     void clearAllItems();
@@ -126,7 +136,7 @@ private:
     CMFCEditBrowseCtrl m_pathEdit;
     CBlockListCtrl m_blockList;
     CComboBoxEx m_layerCombo;
-    CButton m_rotateCheck, m_explodeCheck, m_promptCheck;
+    CButton m_rotateCheck, m_explodeCheck, m_promptCheck, m_repeatCheck;
     CListCtrl m_historyList;
     CEdit m_filterEdit;
     CButton m_allLibrariesCheck;
@@ -147,10 +157,19 @@ private:
     CImageList m_hitImages;
     std::wstring m_searchTipText;
 
+    // Where the template puts the controls that follow the page's size.
+    struct PageLayout {
+        CRect picture, history, blocks, filter, allLibraries;
+    };
+    std::optional<PageLayout> m_layout;
+
     bool pathEditBusy = false;
     bool rotate = false;
     bool explode = false;
     bool prompt = false;
+    // Place the same block again after each placement, until the user ends at its point
+    // prompt; kept between sessions.
+    bool repeat = false;
 };
 
 // Whether a path names a drawing: its last four characters are ".DWG" in any case.

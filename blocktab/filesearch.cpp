@@ -9,3 +9,8 @@ bool pathFindsAnything(const std::wstring& text) {
     FindClose(search);
     return true;
 }
+
+bool isExistingFile(const std::wstring& path) {
+    struct _stat64 status {};
+    return _wstat64(path.c_str(), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+}

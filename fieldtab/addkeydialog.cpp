@@ -16,7 +16,12 @@ BOOL AddKeyDialog::OnInitDialog() {
 }
 
 void AddKeyDialog::OnOK() {
-    key = m_keyEdit.windowText();
+    const std::wstring typedKey = m_keyEdit.windowText();
+    if (acceptKey && !acceptKey(typedKey)) {
+        m_keyEdit.SetFocus();
+        return;
+    }
+    key = typedKey;
     value = m_valueEdit.windowText();
     CAcUiDialog::OnOK();
 }

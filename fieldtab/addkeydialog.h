@@ -2,6 +2,7 @@
 
 #include "frame/hostapi.h"
 
+#include <functional>
 #include <string>
 
 // Asks for a key and its value (template 121, "Key Dialog"). The caller sets the texts
@@ -13,6 +14,9 @@ public:
 
     std::wstring key;
     std::wstring value;
+    // Asked at OK with the key typed: false keeps the dialog open, with what was typed,
+    // for the user to mend (the check tells the user why itself).
+    std::function<bool(const std::wstring&)> acceptKey;
 
 protected:
     BOOL OnInitDialog() override;

@@ -2,6 +2,8 @@
 
 #include "fieldtab/leaderjig.h"
 #include "fieldtab/mtextjig.h"
+#include "fieldtab/propertyexchange.h"
+#include "frame/commandlineprinter.h"
 #include "frame/documentlock.h"
 
 namespace {
@@ -12,6 +14,15 @@ void refuseKey(CWnd* parent, const std::wstring& key) {
     const std::wstring text = L"\"" + key + L"\" cannot be placed as a field: a field code ends at \">%\", "
                               L"and the key contains it.\nRename the key to place it.";
     MessageBoxW(parent ? parent->GetSafeHwnd() : nullptr, text.c_str(), L"Field Manager", MB_OK);
+}
+
+// A field of a key the drawing does not hold shows "####": the user is told before placing it.
+void warnOfMissingProperty(AcDbDatabase* db, const std::wstring& key) {
+    PropertyMap held;
+    readCustomProperties(db, held);
+    if (held.find(key) == held.end())
+        printToCommandLine(L"\nThe drawing has no property \"%ls\" yet: the field shows #### until Save To This Drawing.",
+                           key.c_str());
 }
 
 // Whether anything was added to the drawing.
@@ -52,6 +63,7 @@ void placeField(CWnd* parent, const std::wstring& key, int insertMode) {
         const DocumentLock lock(document, L"Field placement");
         if (!lock.locked()) return;
         if (CWnd* view = acedGetAcadDwgView()) view->SetFocus();
+        warnOfMissingProperty(document->database(), key);
         runPlacement(code, insertMode);
     }
     acedUpdateDisplay();

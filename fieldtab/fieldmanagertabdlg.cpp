@@ -48,6 +48,9 @@ BOOL CFieldManagerTabDlg::OnInitDialog() {
 
 // "Key" shows left of "Value"; the two fill the list's width beside a vertical scroll bar.
 void CFieldManagerTabDlg::initPropertyList() {
+    CRect outer;
+    m_propertyList.GetWindowRect(&outer);
+    m_listWidth = outer.Width();
     CRect client;
     m_propertyList.GetClientRect(&client);
     const int width = client.Width();
@@ -157,9 +160,9 @@ bool CFieldManagerTabDlg::acceptableKey(const std::wstring& key, int except) con
 
 void CFieldManagerTabDlg::addRow() {
     AddKeyDialog dialog(this);
+    dialog.acceptKey = [this](const std::wstring& key) { return acceptableKey(key, -1); };
     if (runKeyDialog(dialog) != IDOK) return;
     const std::wstring& key = dialog.key;
-    if (!acceptableKey(key, -1)) return;
     const int row = m_propertyList.InsertItem(m_propertyList.GetItemCount(), dialog.value.c_str());
     if (row >= 0) m_propertyList.SetItemText(row, CPropCtrl::keyColumn, key.c_str());
 }
@@ -173,9 +176,10 @@ void CFieldManagerTabDlg::editRow() {
     AddKeyDialog dialog(this);
     dialog.key = m_propertyList.keyAt(row);
     dialog.value = m_propertyList.valueAt(row);
+    dialog.acceptKey = [this, row](const std::wstring& key) { return acceptableKey(key, row); };
     if (runKeyDialog(dialog) != IDOK) return;
     const std::wstring key = dialog.key;
-    if (!acceptableKey(key, row) || row >= m_propertyList.GetItemCount()) return;
+    if (row >= m_propertyList.GetItemCount()) return;
     m_propertyList.SetItemText(row, CPropCtrl::keyColumn, key.c_str());
     m_propertyList.SetItemText(row, CPropCtrl::valueColumn, dialog.value.c_str());
 }
@@ -210,13 +214,24 @@ BOOL CFieldManagerTabDlg::toolTipText(NMTTDISPINFO& info) {
 
 // --- messages ---
 
+// The list takes the page's width and height but for its margins; its two columns share
+// the new width as they shared the old.
 void CFieldManagerTabDlg::OnSize(UINT type, int cx, int cy) {
     CAcUiDialog::OnSize(type, cx, cy);
-    if (!m_propertyList.GetSafeHwnd()) return;
+    if (!m_propertyList.GetSafeHwnd() || m_listWidth <= 0) return;
     CRect rect;
     m_propertyList.GetWindowRect(&rect);
     ScreenToClient(&rect);
-    m_propertyList.MoveWindow(rect.left, rect.top, rect.Width(), std::max(0, cy - rect.top - kBottomMargin), TRUE);
+    const int width = std::max(m_listWidth, cx - 2 * rect.left);
+    m_propertyList.MoveWindow(rect.left, rect.top, width, std::max(0, cy - rect.top - kBottomMargin), TRUE);
+    if (width == rect.Width()) return;
+    const int keyWidth = m_propertyList.GetColumnWidth(CPropCtrl::keyColumn);
+    const int valueWidth = m_propertyList.GetColumnWidth(CPropCtrl::valueColumn);
+    const int shared = std::max(1, keyWidth + valueWidth);
+    const int added = width - rect.Width();
+    const int keyAdded = added * keyWidth / shared;
+    m_propertyList.SetColumnWidth(CPropCtrl::keyColumn, std::max(0, keyWidth + keyAdded));
+    m_propertyList.SetColumnWidth(CPropCtrl::valueColumn, std::max(0, valueWidth + added - keyAdded));
 }
 
 BOOL CFieldManagerTabDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -60,4 +60,5 @@ private:
     CPropCtrl m_propertyList;
     CComboBox m_actions;
     CToolTipCtrl m_tips;
+    int m_listWidth = 0;  // as the template makes it: the page never narrows it
 };

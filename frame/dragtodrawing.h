@@ -2,8 +2,12 @@
 
 #include "frame/hostapi.h"
 
+#include <optional>
+#include <string>
+
 // The palette's drop target over the drawing view for one drag: it takes every drag
-// as a move, whatever is dragged and wherever the pointer is.
+// as a move, whatever is dragged and wherever the pointer is, and keeps the pixel it was
+// released at.
 class CMyFileDropTarget : public COleDropTarget {
 public:
     DROPEFFECT OnDragEnter(CWnd* window, COleDataObject* data, DWORD keyState, CPoint point) override;
@@ -12,8 +16,18 @@ public:
     DROPEFFECT OnDropEx(CWnd* window, COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList,
                         CPoint point) override;
     void OnDragLeave(CWnd* window) override;
+
+    std::optional<CPoint> droppedAt;
 };
 
 // Runs one drag from a palette list; true when it was released over the drawing view.
-// The drag carries nothing: the source knows what it dragged and acts afterwards.
-bool dragToDrawing();
+// The drag carries nothing: the source knows what it dragged and acts afterwards. When
+// asked, dropPoint is set to the drawing point released at, as a point prompt's answer
+// ("x,y"): of the points the release pixel covers, the one with the fewest decimals, so
+// that a drop names the point a person aimed at rather than the pixel's exact middle.
+bool dragToDrawing(std::wstring* dropPoint = nullptr);
+
+// The answer "x,y" for a pixel of the drawing view: of the points within half a pixel of
+// the pixel's middle, the one with the fewest decimals (at most eight). Empty when there
+// is no view.
+std::wstring pixelPointText(CPoint pixel);

@@ -59,6 +59,7 @@
 #include "ui/framework/keymessages.h"
 #include "ui/framework/listctrl.h"
 #include "ui/framework/menu.h"
+#include "ui/framework/profile.h"
 #include "ui/framework/modal.h"
 #include "ui/framework/tooltip.h"
 #include "ui/gs/gsdevice.h"

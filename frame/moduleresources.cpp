@@ -56,9 +56,11 @@ hostres::ResourceTable makeResources() {
                            kChild | WS_BORDER | WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SORTASCENDING | LVS_SHOWSELALWAYS},
                           {res::IDC_BM_LAYERS, K::imageComboBox, 6, 121, 144, 169, L"",
                            kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
-                          {res::IDC_BM_ROTATE, K::checkBox, 104, 108, 33, 10, L"Rotate", kChild | WS_TABSTOP},
-                          {res::IDC_BM_EXPLODE, K::checkBox, 58, 108, 36, 10, L"Explode", kChild | WS_TABSTOP | BS_LEFTTEXT},
-                          {res::IDC_BM_PROMPT, K::checkBox, 13, 108, 33, 10, L"Prompt", kChild | WS_TABSTOP},
+                          // The option row makes room for "Repeat" at its right end.
+                          {res::IDC_BM_ROTATE, K::checkBox, 80, 108, 33, 10, L"Rotate", kChild | WS_TABSTOP},
+                          {res::IDC_BM_EXPLODE, K::checkBox, 42, 108, 36, 10, L"Explode", kChild | WS_TABSTOP | BS_LEFTTEXT},
+                          {res::IDC_BM_PROMPT, K::checkBox, 7, 108, 33, 10, L"Prompt", kChild | WS_TABSTOP},
+                          {res::IDC_BM_REPEAT, K::checkBox, 115, 108, 35, 10, L"Repeat", kChild | WS_TABSTOP},
                           {res::IDC_BM_HISTORY, K::listView, 6, 153, 144, 129, L"",
                            kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
                                LVS_SHOWSELALWAYS}}});
@@ -70,7 +72,7 @@ hostres::ResourceTable makeResources() {
                          8,
                          225,
                          289,
-                         {{res::IDC_FM_ACTIONS, K::comboBox, 7, 3, 211, 30, L"", kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+                         {{res::IDC_FM_ACTIONS, K::comboBox, 7, 3, 211, 130, L"", kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
                           {-1, K::groupBox, 7, 17, 211, 22, L"Insert as", kChild},
                           {res::IDC_FM_AS_MTEXT, K::radioButton, 15, 26, 46, 10, L"As MText", kAutoRadio | WS_GROUP},
                           {res::IDC_FM_AS_LEADER, K::radioButton, 81, 26, 48, 10, L"As Leader", kAutoRadio},

@@ -5,6 +5,8 @@
 #include "ed/editor.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 bool AcApDocument::isModified() const { return m_modified || (m_db && m_db->undoRecord().modified()); }
 
@@ -82,6 +84,19 @@ Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* fileName) 
     const Acad::ErrorStatus es = openDocument(fileName, doc, message);
     if (m_documentsChanged) m_documentsChanged();
     return es;
+}
+
+Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* doc, const ACHAR* text, bool, bool, bool) {
+    hosted::InputSource* input = hosted::Editor::instance().input();
+    if (!doc || doc != m_current || !text || !input) return Acad::eNotApplicable;
+    std::vector<hosted::InputLine> lines;
+    std::wstring typed;
+    for (const ACHAR* c = text; *c; ++c) {
+        if (*c == L'\n') lines.push_back({std::exchange(typed, std::wstring())});
+        else typed += *c;
+    }
+    if (!typed.empty()) lines.push_back({std::move(typed)});
+    return input->typeAhead(lines) ? Acad::eOk : Acad::eNotApplicable;
 }
 
 AcApDocument* AcApDocManager::document(int index) const {

@@ -64,6 +64,13 @@ public:
     Acad::ErrorStatus unlockDocument(AcApDocument* doc);
     // Opens a drawing file as a new current document, as the user's File Open would.
     Acad::ErrorStatus appContextOpenDocument(const ACHAR* fileName);
+    // Types the text at the command line of the current document's session, before any
+    // input still to come, as if the user typed it now: each "\n" ends one input as
+    // Enter does, and text after the last one is one more input. The document must be the
+    // current one. eNotApplicable when it is not, or when no session takes input now (a
+    // modal window is open).
+    Acad::ErrorStatus sendStringToExecute(AcApDocument* doc, const ACHAR* text, bool activate = true,
+                                          bool wrapUpInactiveDoc = false, bool echoString = true);
     // Makes a module's resources current (its instance handle) until the matching pop,
     // which restores those current before; pushes nest. A pop without a push does nothing.
     void pushResourceHandle(void* module);

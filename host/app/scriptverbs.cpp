@@ -39,6 +39,7 @@ constexpr ScriptVerb kVerbs[] = {
     {L"select",   false,     control,       inside,       &uiverbs::click},
     {L"type",     false,     control,       inside,       &uiverbs::type},
     {L"key",      false,     control,       inside,       &uiverbs::key},
+    {L"keys",     false,     none,          inside,       &uiverbs::keys},
     {L"focus",    false,     control,       inside,       &uiverbs::focus},
     {L"tick",     false,     control,       inside,       &uiverbs::tick},
     {L"untick",   false,     control,       inside,       &uiverbs::untick},

@@ -1,5 +1,7 @@
 #include "app/uicontrols.h"
 
+#include "app/commandlinewidget.h"
+#include "app/mainwindow.h"
 #include "app/scriptverbs.h"
 #include "rx/numbertext.h"
 #include "rx/utf8.h"
@@ -33,6 +35,12 @@ CAdUiBaseDialog* dialogOf(int templateId) {
     return nullptr;
 }
 
+// The command line's edit, where a person types commands and answers.
+QWidget* commandLineEdit() {
+    auto* main = dynamic_cast<MainWindow*>(hostui::mainFrameWidget());
+    return main && main->commandLine() ? main->commandLine()->input() : nullptr;
+}
+
 }  // namespace
 
 CAdUiDockControlBar* paletteBar() {
@@ -56,12 +64,13 @@ bool findControl(const std::wstring& name, Control& out, std::wstring& why) {
     if (name == L"main") out.widget = hostui::mainFrameWidget();
     else if (name == L"view") out.widget = acedGetAcadDwgView() ? acedGetAcadDwgView()->widget() : nullptr;
     else if (name == L"palette") out.widget = paletteBar() ? paletteBar()->dock() : nullptr;
+    else if (name == L"cmdline") out.widget = commandLineEdit();
     else {
         const auto colon = name.find(L':');
         const auto templateId = wholeNumber(name.substr(0, colon));
         const auto controlId = colon == std::wstring::npos ? std::optional<int>(0) : wholeNumber(name.substr(colon + 1));
         if (!templateId || !controlId) {
-            why = L"no control is named " + name + L" (TEMPLATE:ID, TEMPLATE, view, palette or main)";
+            why = L"no control is named " + name + L" (TEMPLATE:ID, TEMPLATE, view, cmdline, palette or main)";
             return false;
         }
         CAdUiBaseDialog* dialog = dialogOf(*templateId);

@@ -209,8 +209,9 @@ void showFacts(const Control& c, const std::vector<UiWord>& words) {
     else showControl(c);
 }
 
-void showTip(const Control& c) {
-    QString text = hostui::toolTipText(c.widget);
+void showTip(const Control& c) { showTip(c, hostui::toolTipText(c.widget)); }
+
+void showTip(const Control& c, QString text) {
     text.replace("\r\n", "\\n").replace("\n", "\\n");
     printFact((QString("@ %1 tip ").arg(QString::fromStdWString(c.name)) + quoted(text)).toStdWString());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ void showFacts(const Control& c, const std::vector<UiWord>& words);
 
 // What "@ui tip" prints: the tooltip the pointer resting on the control would show.
 void showTip(const Control& c);
+// The same line for a tip found elsewhere (a row's).
+void showTip(const Control& c, QString text);
 
 // Prints one fact line to the transcript, on a line of its own.
 void printFact(const std::wstring& fact);

@@ -11,6 +11,7 @@
 #include "ui/framework/labeledit.h"
 #include "ui/framework/listview.h"
 #include "ui/framework/mouse.h"
+#include "ui/framework/tooltip.h"
 #include "ui/render/drawingview.h"
 
 #include <QAbstractButton>
@@ -64,9 +65,19 @@ std::optional<std::pair<Qt::Key, Qt::KeyboardModifiers>> keyNamed(const std::wst
         {L"Delete", {Qt::Key_Delete, Qt::NoModifier}},   {L"F2", {Qt::Key_F2, Qt::NoModifier}},
         {L"Home", {Qt::Key_Home, Qt::NoModifier}},       {L"End", {Qt::Key_End, Qt::NoModifier}},
         {L"PageUp", {Qt::Key_PageUp, Qt::NoModifier}},   {L"PageDown", {Qt::Key_PageDown, Qt::NoModifier}},
+        {L"Space", {Qt::Key_Space, Qt::NoModifier}},     {L"F3", {Qt::Key_F3, Qt::NoModifier}},
+        {L"F7", {Qt::Key_F7, Qt::NoModifier}},           {L"F8", {Qt::Key_F8, Qt::NoModifier}},
+        {L"F9", {Qt::Key_F9, Qt::NoModifier}},
     };
     for (const auto& [n, k] : keys)
         if (n == name) return k;
+    // "Shift+" before any other key holds Shift down with it.
+    static const std::wstring kShift = L"Shift+";
+    if (name.starts_with(kShift) && name.size() > kShift.size()) {
+        auto shifted = keyNamed(name.substr(kShift.size()));
+        if (shifted) shifted->second |= Qt::ShiftModifier;
+        return shifted;
+    }
     return letterWithModifier(name);
 }
 
@@ -275,6 +286,18 @@ bool key(VerbCall& v) {
     return true;
 }
 
+bool keys(VerbCall& v) {
+    if (v.words.size() != 2 || !v.words[1].quoted) {
+        v.why = L"keys takes one text in quotes";
+        return false;
+    }
+    if (!hostui::typeAtFocus(QString::fromStdWString(v.words[1].text))) {
+        v.why = L"a key in braces is {Enter}, {Esc}, {Tab} or {Space}";
+        return false;
+    }
+    return true;
+}
+
 bool focus(VerbCall& v) {
     activate(v.control.widget);
     QWidget* target = editOf(v.control.widget) ? static_cast<QWidget*>(editOf(v.control.widget)) : v.control.widget;
@@ -328,8 +351,21 @@ bool close(VerbCall& v) {
     return true;
 }
 
+// The control's tip, or with an item of a list the tip the pointer resting on that row shows.
 bool tip(VerbCall& v) {
-    showTip(v.control);
+    if (v.words.size() < 3) {
+        showTip(v.control);
+        return true;
+    }
+    auto* list = dynamic_cast<hostui::ListViewWidget*>(v.control.widget);
+    const auto row = list ? itemIndex(v.words[2], itemTexts(list)) : std::nullopt;
+    if (!row) {
+        v.why = L"no item " + v.words[2].text + L" in " + v.control.name;
+        return false;
+    }
+    QString text = list->itemTip(*row);
+    if (text.isEmpty()) text = hostui::toolTipText(list);
+    showTip(v.control, text);
     return true;
 }
 

@@ -14,6 +14,7 @@ bool header(VerbCall& v);
 bool drag(VerbCall& v);
 bool tab(VerbCall& v);
 bool type(VerbCall& v);
+bool keys(VerbCall& v);
 bool key(VerbCall& v);
 bool focus(VerbCall& v);
 bool tick(VerbCall& v);

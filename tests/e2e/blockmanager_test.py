@@ -67,9 +67,9 @@ def check_dragged(original, saved, f, work):
     whole = inserts(new, "library")
     f.expect(len(geom) == 1 and len(whole) == 1, f"added {[e.dxf.name for e in inserts(new)]}")
     if geom:
-        f.near(geom[0].dxf.insert, (30, 30, 0), "the dragged block is placed where picked, not where dropped")
+        f.near(geom[0].dxf.insert, (50, 50, 0), "the dragged block is placed where dropped")
     if whole:
-        f.near(whole[0].dxf.insert, (0, -40, 0), "the dragged drawing")
+        f.near(whole[0].dxf.insert, (10, 10, 0), "the dragged drawing is placed where dropped")
 
 
 def cache_tables(work):
@@ -87,7 +87,7 @@ def check_searched_drag(original, saved, f, work):
     new = inserts(added(original, saved), "GEOM")
     f.expect(len(new) == 1, f"{len(new)} GEOM references added")
     if new:
-        f.near(new[0].dxf.insert, (20, 30, 0), "the dragged block is placed where picked")
+        f.near(new[0].dxf.insert, (10, 10, 0), "the dragged block is placed where dropped")
     f.expect("GEOM" in saved.blocks, "the definition came along")
 
 

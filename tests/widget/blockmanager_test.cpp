@@ -11,22 +11,47 @@ namespace {
 using namespace blockmanagertest;
 namespace fs = std::filesystem;
 
-TEST_F(BlockManager, TypingAPathAddsEveryExistingPathOnTheWayKeyByKey) {
+TEST_F(BlockManager, TypingAPathTakesTheDrawingOnceNamedAndKeepsTheFocus) {
     fs::create_directories(folder.path() / "lib");
     const fs::path drawing = library("lib/door.dwg", {L"DOOR"});
+    // Key by key, through the folders on the way: none of them is taken.
     typeInto(res::IDC_BM_PATH, QString::fromStdWString(drawing.wstring()));
-    // Each text the edit held on the way that names a file or folder, newest at the top.
-    std::vector<std::wstring> expected;
-    const std::wstring full = drawing.wstring();
-    for (std::size_t n = 1; n <= full.size(); ++n) {
-        const std::wstring prefix = full.substr(0, n);
-        if (prefix.back() != L'/' && fs::exists(prefix)) expected.insert(expected.begin(), prefix);
-    }
-    EXPECT_EQ(rows(res::IDC_BM_HISTORY), expected);
-    EXPECT_EQ(page().drawingPath, full);
+    EXPECT_EQ(rows(res::IDC_BM_HISTORY), std::vector<std::wstring>{drawing.wstring()});
+    EXPECT_EQ(page().drawingPath, drawing.wstring());
     EXPECT_EQ(list(res::IDC_BM_HISTORY).selectionMark(), 0);
     EXPECT_EQ(rows(res::IDC_BM_BLOCKS), std::vector<std::wstring>{L"DOOR"});
+    EXPECT_TRUE(edit(res::IDC_BM_PATH).hasFocus()) << "the keys go on into the edit";
+    EXPECT_EQ(SQliteUtils::getHistory(), std::vector<std::wstring>{drawing.wstring()});
+}
+
+TEST_F(BlockManager, AFolderOrAPatternIsTakenOnEnterAndAListedPathMovesToTheTop) {
+    fs::create_directories(folder.path() / "lib");
+    const fs::path drawing = library("lib/door.dwg", {L"DOOR"});
+    const fs::path lib = folder.path() / "lib";
+    typeInto(res::IDC_BM_PATH, QString::fromStdWString(lib.wstring()));
+    EXPECT_TRUE(rows(res::IDC_BM_HISTORY).empty()) << "a folder typed waits for Enter";
+    QTest::keyClick(&edit(res::IDC_BM_PATH), Qt::Key_Return);
+    HostWindow::settle();
+    EXPECT_EQ(rows(res::IDC_BM_HISTORY), std::vector<std::wstring>{lib.wstring()});
+    EXPECT_TRUE(list(res::IDC_BM_HISTORY).view()->hasFocus()) << "Enter hands the focus to the history";
+
+    const std::wstring pattern = (lib / "*.dwg").wstring();
+    typeInto(res::IDC_BM_PATH, QString::fromStdWString(pattern));
+    QTest::keyClick(&edit(res::IDC_BM_PATH), Qt::Key_Return);
+    HostWindow::settle();
+    const std::wstring nothing = (lib / "*.dxf").wstring();
+    typeInto(res::IDC_BM_PATH, QString::fromStdWString(nothing));
+    QTest::keyClick(&edit(res::IDC_BM_PATH), Qt::Key_Return);
+    HostWindow::settle();
+    EXPECT_EQ(rows(res::IDC_BM_HISTORY), (std::vector<std::wstring>{pattern, lib.wstring()})) << "a pattern that finds nothing is not taken";
+
+    addToHistory(drawing);
+    addToHistory(lib);
+    addToHistory(drawing);
+    const std::vector<std::wstring> expected{drawing.wstring(), lib.wstring(), pattern};
+    EXPECT_EQ(rows(res::IDC_BM_HISTORY), expected);
     EXPECT_EQ(SQliteUtils::getHistory(), expected);
+    EXPECT_EQ(rows(res::IDC_BM_BLOCKS), std::vector<std::wstring>{L"DOOR"});
 }
 
 TEST_F(BlockManager, OnlyPathsEndingInDotDwgAreDrawings) {

@@ -130,9 +130,16 @@ protected:
         ADD_FAILURE() << "no history entry " << path;
     }
     // The path put into the edit at once, as the browse button does.
+    // As a person pastes a path into the edit: a drawing is taken at once, anything else
+    // once Enter is pressed.
     static void addToHistory(const fs::path& path) {
-        edit(res::IDC_BM_PATH).clear();
-        edit(res::IDC_BM_PATH).setText(QString::fromStdWString(path.wstring()));
+        QLineEdit& e = edit(res::IDC_BM_PATH);
+        e.setFocus();
+        e.clear();
+        e.setText(QString::fromStdWString(path.wstring()));
+        HostWindow::settle();
+        if (isDrawingPath(path.wstring()) && fs::is_regular_file(path)) return;
+        QTest::keyClick(&e, Qt::Key_Return);
         HostWindow::settle();
     }
 

@@ -213,13 +213,15 @@ TEST_F(FieldManager, ChoosingTheShownEntryAgainRunsItAgainAndTypingRunsNothing) 
     choose(CFieldManagerTabDlg::addKey);
     choose(CFieldManagerTabDlg::addKey);
     EXPECT_EQ(driver.dialogs, 2);
+    // A list to choose from, whole when it drops down, with nothing to type into.
     auto* combo = qobject_cast<QComboBox*>(control(res::IDC_FM_ACTIONS));
-    combo->lineEdit()->setFocus();
-    combo->lineEdit()->clear();
-    QTest::keyClicks(combo->lineEdit(), "Add Key");
-    press(combo->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(driver.dialogs, 2);
+    EXPECT_FALSE(combo->isEditable());
     EXPECT_EQ(combo->count(), 12);
+    EXPECT_GE(combo->maxVisibleItems(), combo->count());
+    combo->setFocus();
+    QTest::keyClicks(combo, "Add Key");
+    HostWindow::settle();
+    EXPECT_EQ(driver.dialogs, 2) << "keys on the closed list run nothing";
 }
 
 TEST_F(FieldManager, AClickEditsTheValueAndEnterEscapeOrLeavingEndIt) {

@@ -3,6 +3,7 @@
 #include "ui/framework/dialogbuilder.h"
 #include "ui/framework/dialogkeys.h"
 #include "ui/framework/modal.h"
+#include "ui/framework/frame.h"
 #include "ui/framework/settings.h"
 
 #include <QCloseEvent>
@@ -21,21 +22,30 @@ std::vector<CAdUiBaseDialog*>& registry() {
     return all;
 }
 
-// A modal dialog's top-level window: its close box cancels, and the keys its controls
-// leave to it (Enter, Escape) work the dialog, as the platform's do.
-class ModalWindowWidget : public hostui::WindowWidget {
+// A dialog's window: the keys its controls leave to it (Enter, Escape) work the dialog,
+// as the platform's do for modal and modeless dialogs alike (a page in the palette gets
+// its OK and Cancel commands so).
+class DialogWindowWidget : public hostui::WindowWidget {
 public:
     using WindowWidget::WindowWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        auto* dialog = dynamic_cast<CAdUiBaseDialog*>(CWnd::FromHandle(this));
+        if (dialog && hostui::handleDialogKey(*dialog, *event)) return;
+        WindowWidget::keyPressEvent(event);
+    }
+};
+
+// A modal dialog's top-level window: its close box cancels.
+class ModalWindowWidget : public DialogWindowWidget {
+public:
+    using DialogWindowWidget::DialogWindowWidget;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (CWnd* owner = CWnd::FromHandle(this)) owner->SendMessage(WM_CLOSE);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        auto* dialog = dynamic_cast<CAdUiBaseDialog*>(CWnd::FromHandle(this));
-        if (dialog && hostui::handleDialogKey(*dialog, *event)) return;
-        WindowWidget::keyPressEvent(event);
     }
 };
 
@@ -74,7 +84,7 @@ bool CAdUiBaseDialog::build(QWidget* widget) {
 BOOL CAdUiBaseDialog::Create(UINT templateId, CWnd* parent) {
     m_templateId = templateId;
     m_parent = parent;
-    auto* widget = new hostui::WindowWidget(this, parent ? parent->widget() : nullptr);
+    auto* widget = new DialogWindowWidget(this, parent ? parent->widget() : nullptr);
     if (!build(widget)) return FALSE;
     OnInitDialog();
     if (GetStyle() & WS_VISIBLE) widget->show();
@@ -142,13 +152,23 @@ BOOL CAdUiBaseDialog::OnCommand(WPARAM wParam, LPARAM) {
 
 void CAdUiBaseDialog::restorePosition() {
     QWidget* w = widget();
-    if (!w || !w->isWindow() || m_dialogName.empty()) return;
-    const QVariant saved = hostui::setting("dialogs/" + QString::fromStdWString(m_dialogName));
-    if (!saved.isValid()) return;
-    const QPoint at = saved.toPoint();
-    // A position saved on a screen that is gone is not restored off-screen.
-    const QScreen* screen = QGuiApplication::screenAt(at);
-    if (screen || QGuiApplication::platformName() == "offscreen") w->move(at);
+    if (!w || !w->isWindow()) return;
+    const QVariant saved =
+        m_dialogName.empty() ? QVariant() : hostui::setting("dialogs/" + QString::fromStdWString(m_dialogName));
+    if (saved.isValid()) {
+        const QPoint at = saved.toPoint();
+        // A position saved on a screen that is gone is not restored off-screen.
+        const QScreen* screen = QGuiApplication::screenAt(at);
+        if (screen || QGuiApplication::platformName() == "offscreen") {
+            w->move(at);
+            return;
+        }
+    }
+    // The first time, over the window the user works in, not at the screen's corner.
+    if (const QWidget* main = hostui::mainFrameWidget(); main && main->isVisible()) {
+        const QRect frame = main->frameGeometry();
+        w->move(frame.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
 }
 
 void CAdUiBaseDialog::savePosition() {

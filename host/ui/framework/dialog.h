@@ -48,6 +48,7 @@ protected:
 
 private:
     bool build(QWidget* widget);
+    // Where the user left the dialog last time, else centred on the main window.
     void restorePosition();
     void savePosition();
 

@@ -2,6 +2,7 @@
 
 #include "ui/framework/frame.h"
 #include "ui/framework/keymessages.h"
+#include "ui/render/drawingview.h"
 
 #include "ed/commandline.h"
 #include "ed/editor.h"
@@ -175,6 +176,14 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD effects, const CRect*, void*) {
     auto* drag = new QDrag(source);  // Qt deletes a drag once its loop has ended
     drag->setMimeData(new QMimeData);
     return effectOf(drag->exec(qtActions(effects), Qt::MoveAction)) & effects;
+}
+
+Adesk::Boolean acedCoordFromPixelToWorld(const CPoint& pixel, AcGePoint3d& world) {
+    CWnd* window = acedGetAcadDwgView();
+    auto* view = window ? dynamic_cast<hostui::DrawingView*>(window->widget()) : nullptr;
+    if (!view) return false;
+    world = view->toDrawing(QPointF(pixel.x, pixel.y));
+    return true;
 }
 
 BOOL acedStartOverrideDropTarget(COleDropTarget* target) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ge/point3d.h"
+#include "rx/adesk.h"
 #include "ui/framework/wnd.h"
 
 #include <optional>
@@ -38,6 +40,10 @@ public:
 // no drawing view, or when another override is on or it is not target's.
 BOOL acedStartOverrideDropTarget(COleDropTarget* target);
 BOOL acedEndOverrideDropTarget(COleDropTarget* target);
+
+// The drawing point at a pixel of the drawing view (client coordinates, as drop targets
+// are given them), in the current space's coordinates. False when there is no view.
+Adesk::Boolean acedCoordFromPixelToWorld(const CPoint& pixel, AcGePoint3d& world);
 
 namespace hostui {
 

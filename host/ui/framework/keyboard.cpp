@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace hostui {
 
 namespace {
@@ -23,6 +27,7 @@ QString textOfKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
     if (letter && (modifiers & Qt::ControlModifier)) return QChar(static_cast<char16_t>(key - Qt::Key_A + 1));
     if (letter) return QChar(static_cast<char16_t>(key - Qt::Key_A + u'a'));
+    if (key == Qt::Key_Space) return QStringLiteral(" ");
     for (const auto& [c, k] : kControlKeys)
         if (k == key) return QChar(static_cast<char16_t>(c));
     return {};
@@ -72,6 +77,62 @@ int keyForCharacter(char32_t c) {
 
 void pressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     if (target) keystroke(target, key, modifiers, textOfKey(key, modifiers));
+}
+
+namespace {
+
+constexpr std::pair<std::u16string_view, Qt::Key> kNamedKeys[] = {
+    {u"{Enter}", Qt::Key_Return}, {u"{Esc}", Qt::Key_Escape}, {u"{Tab}", Qt::Key_Tab}, {u"{Space}", Qt::Key_Space}};
+
+// What has the keyboard now: the focus widget, else the active window itself.
+QWidget* keyboardTarget() {
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    return QApplication::activeWindow();
+}
+
+// The text as keys: a named key, or one character (a surrogate pair whole).
+std::vector<QString> keyPieces(const QString& text, bool& named) {
+    std::vector<QString> pieces;
+    named = true;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] == u'{') {
+            const auto it = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys), [&](const auto& k) {
+                return QStringView(text).mid(i).startsWith(QStringView(k.first.data(), qsizetype(k.first.size())));
+            });
+            if (it == std::end(kNamedKeys)) {
+                named = false;
+                return {};
+            }
+            pieces.push_back(QString::fromUtf16(it->first.data(), qsizetype(it->first.size())));
+            i += qsizetype(it->first.size());
+            continue;
+        }
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        pieces.push_back(text.mid(i, pair ? 2 : 1));
+        i += pair ? 2 : 1;
+    }
+    return pieces;
+}
+
+}  // namespace
+
+bool typeAtFocus(const QString& text) {
+    bool named = false;
+    const std::vector<QString> pieces = keyPieces(text, named);
+    if (!named) return false;
+    for (const QString& piece : pieces) {
+        QWidget* target = keyboardTarget();
+        if (!target) continue;
+        const auto it = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys), [&](const auto& k) {
+            return QStringView(piece) == QStringView(k.first.data(), qsizetype(k.first.size()));
+        });
+        if (it != std::end(kNamedKeys)) pressKey(target, it->second);
+        else typeText(target, piece);
+        // What the key set off (a focus moved by a queued call, a dialog shown) happens
+        // before the next key, as between a person's keystrokes.
+        QApplication::processEvents();
+    }
+    return true;
 }
 
 void typeText(QWidget* target, const QString& text) {

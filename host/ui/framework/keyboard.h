@@ -25,6 +25,12 @@ void pressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 // hands it over.
 void typeText(QWidget* target, const QString& text);
 
+// Types the text wherever the keyboard focus is, key by key, as a person types: when a key
+// moves the focus (a handler that gives it to another control, a dialog that opens or
+// closes), the next keys go where it went. "{Enter}", "{Esc}", "{Tab}" and "{Space}" in the
+// text press those keys. False, with nothing typed, when a brace names no key.
+bool typeAtFocus(const QString& text);
+
 // The key a Western keyboard has for the character (its upper-case form, as the window
 // system reports letters), or nothing (0) for a character typed through an input method.
 int keyForCharacter(char32_t c);

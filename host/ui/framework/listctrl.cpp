@@ -13,7 +13,10 @@ hostui::ListViewWidget* CListCtrl::list() const { return dynamic_cast<hostui::Li
 DWORD CListCtrl::SetExtendedStyle(DWORD style) {
     const DWORD previous = m_extended;
     m_extended = style;
-    if (auto* l = list()) l->setGridLines((style & LVS_EX_GRIDLINES) != 0);
+    if (auto* l = list()) {
+        l->setGridLines((style & LVS_EX_GRIDLINES) != 0);
+        l->setInfoTips((style & LVS_EX_INFOTIP) != 0);
+    }
     return previous;
 }
 

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -103,6 +106,72 @@ namespace {
 
 constexpr DWORD kTypeMask = 0x3;
 
+constexpr int kIconSide = 32, kLabelLines = 2, kCellWidth = 76, kCellHeight = 66;
+
+// An icon's label under it on up to two lines, broken between words where it can and
+// anywhere where it must (block names are often one long word), the second line cut
+// with an ellipsis only when even two lines cannot hold the name.
+class IconLabelDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem picture(option);
+        initStyleOption(&picture, index);
+        const QString label = picture.text;
+        picture.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &picture, painter, view);
+        const QRect area(option.rect.left() + 1, option.rect.top() + kIconSide + 4, option.rect.width() - 2,
+                         option.rect.bottom() - option.rect.top() - kIconSide - 4);
+        const std::vector<QString> lines = labelLines(label, option.font, area.width());
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const int lineHeight = option.fontMetrics.height();
+        painter->save();
+        if (selected) {
+            int widest = 0;
+            for (const QString& line : lines) widest = std::max(widest, option.fontMetrics.horizontalAdvance(line));
+            const QRect band(area.center().x() - widest / 2 - 2, area.top(), widest + 4,
+                             lineHeight * static_cast<int>(lines.size()) + 1);
+            painter->fillRect(band, option.palette.brush(QPalette::Highlight));
+        }
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const QRect line(area.left(), area.top() + lineHeight * static_cast<int>(i), area.width(), lineHeight);
+            painter->drawText(line, Qt::AlignHCenter | Qt::AlignTop, lines[i]);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {kCellWidth, kCellHeight};
+    }
+
+private:
+    static std::vector<QString> labelLines(const QString& text, const QFont& font, int width) {
+        const QFontMetrics metrics(font);
+        QTextLayout layout(text, font);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrapping);
+        std::vector<QString> lines;
+        layout.beginLayout();
+        while (static_cast<int>(lines.size()) < kLabelLines) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width);
+            const bool last = static_cast<int>(lines.size()) == kLabelLines - 1;
+            const QString rest = text.mid(line.textStart());
+            lines.push_back(last ? metrics.elidedText(rest, Qt::ElideRight, width)
+                                 : text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        return lines;
+    }
+};
+
 QAbstractItemView* makeIconView(QWidget* parent) {
     auto* list = new QListView(parent);
     list->setViewMode(QListView::IconMode);
@@ -111,7 +180,8 @@ QAbstractItemView* makeIconView(QWidget* parent) {
     list->setResizeMode(QListView::Adjust);
     list->setUniformItemSizes(true);
     list->setWordWrap(true);
-    list->setGridSize(QSize(76, 60));
+    list->setGridSize(QSize(kCellWidth, kCellHeight));
+    list->setItemDelegate(new IconLabelDelegate(list));
     list->setFlow(QListView::LeftToRight);
     list->setWrapping(true);
     return list;

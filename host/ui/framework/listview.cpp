@@ -253,6 +253,24 @@ LRESULT ListViewWidget::notifyLabel(UINT code, int row, wchar_t* text) {
     return parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(self->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&info));
 }
 
+QString ListViewWidget::itemTip(int row) {
+    CWnd* self = CWnd::FromHandle(this);
+    CWnd* parent = self ? self->GetParent() : nullptr;
+    if (!m_infoTips || !parent || row < 0 || row >= m_model.rowCount()) return {};
+    const ListItem& item = m_model.items[static_cast<std::size_t>(row)];
+    constexpr int kTipLength = 1024;
+    std::wstring text = item.texts.empty() ? std::wstring() : item.texts.front().toStdWString();
+    text.resize(std::max<std::size_t>(text.size(), kTipLength) + 1, L'\0');
+    NMLVGETINFOTIP info;
+    info.hdr = {this, static_cast<UINT_PTR>(self->GetDlgCtrlID()), LVN_GETINFOTIP};
+    info.pszText = text.data();
+    info.cchTextMax = static_cast<int>(text.size());
+    info.iItem = row;
+    info.lParam = item.data;
+    parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(self->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&info));
+    return QString::fromWCharArray(text.c_str());
+}
+
 LabelEditWidget* ListViewWidget::beginLabelEdit(int row) {
     if (row < 0 || row >= m_model.rowCount()) return nullptr;
     endLabelEdit(true);
@@ -363,9 +381,11 @@ bool ListViewWidget::eventFilter(QObject* watched, QEvent* event) {
 
 bool ListViewWidget::mouseEvent(QEvent* event) {
     const QEvent::Type type = event->type();
-    // The control's tip stands for all of its rows.
+    // A row's own tip, where the list gives them; else the control's for all of its rows.
     if (type == QEvent::ToolTip) {
-        const QString tip = toolTipText(this);
+        const QModelIndex under = m_view->indexAt(static_cast<QHelpEvent*>(event)->pos());
+        QString tip = under.isValid() ? itemTip(under.row()) : QString();
+        if (tip.isEmpty()) tip = toolTipText(this);
         if (tip.isEmpty()) return false;
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
         return true;

@@ -18,7 +18,7 @@ class QAbstractItemView;
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101), LVN_COLUMNCLICK = static_cast<UINT>(-108),
                LVN_BEGINDRAG = static_cast<UINT>(-109), LVN_KEYDOWN = static_cast<UINT>(-155),
                LVN_BEGINLABELEDIT = static_cast<UINT>(-175), LVN_ENDLABELEDIT = static_cast<UINT>(-176),
-               LVN_GETDISPINFO = static_cast<UINT>(-177);
+               LVN_GETDISPINFO = static_cast<UINT>(-177), LVN_GETINFOTIP = static_cast<UINT>(-158);
 constexpr UINT LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2;
 constexpr UINT LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8, LVIF_DI_SETITEM = 0x1000;
 // A row inserted with this image asks its parent for it (LVN_GETDISPINFO) when it is
@@ -26,7 +26,7 @@ constexpr UINT LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE =
 constexpr int I_IMAGECALLBACK = -1;
 constexpr int LVSIL_NORMAL = 0, LVSIL_SMALL = 1;
 constexpr int LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2;
-constexpr DWORD LVS_EX_GRIDLINES = 0x1, LVS_EX_FULLROWSELECT = 0x20;
+constexpr DWORD LVS_EX_GRIDLINES = 0x1, LVS_EX_FULLROWSELECT = 0x20, LVS_EX_INFOTIP = 0x400;
 constexpr int LVCFMT_LEFT = 0x0;
 constexpr int LVHT_ONITEM = 0xE;
 constexpr UINT LVIR_BOUNDS = 0, LVIR_ICON = 1, LVIR_LABEL = 2;
@@ -70,6 +70,18 @@ struct LVITEM {
 struct NMLVDISPINFO {
     NMHDR hdr;
     LVITEM item;
+};
+
+// The question for a row's tip (LVN_GETINFOTIP, with LVS_EX_INFOTIP): pszText holds the
+// row's label when asked, and what the parent leaves there is shown.
+struct NMLVGETINFOTIP {
+    NMHDR hdr;
+    DWORD dwFlags = 0;
+    wchar_t* pszText = nullptr;
+    int cchTextMax = 0;
+    int iItem = 0;
+    int iSubItem = 0;
+    LPARAM lParam = 0;
 };
 
 namespace hostui {
@@ -118,6 +130,10 @@ public:
     QAbstractItemView* view() const { return m_view; }
     bool iconMode() const { return m_model.iconMode; }
     void setGridLines(bool on);
+    // With it, the pointer resting on a row shows that row's tip (itemTip).
+    void setInfoTips(bool on) { m_infoTips = on; }
+    // The tip of the row, as its parent answers it; empty without info tips.
+    QString itemTip(int row);
     void setHeaderVisible(bool visible);
     void setColumnWidth(int column, int width);
     int columnWidth(int column) const;
@@ -173,6 +189,7 @@ private:
     QPointer<LabelEditWidget> m_editor;
     int m_editedRow = -1;
     QString m_typed;
+    bool m_infoTips = false;
     QElapsedTimer m_typedClock;
 };
 

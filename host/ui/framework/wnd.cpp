@@ -417,6 +417,12 @@ CWnd* CWnd::SetFocus() {
     return previous;
 }
 
+CWnd* CWnd::GetFocus() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (CWnd* window = FromHandle(w)) return window;
+    return nullptr;
+}
+
 BOOL CWnd::DestroyWindow() {
     if (!m_widget) return FALSE;
     SendMessage(WM_DESTROY);

@@ -133,6 +133,9 @@ public:
     // Whether any timer of the window is running.
     bool hasRunningTimers() const;
     CWnd* SetFocus();
+    // The window that has the keyboard focus: the control whose part has it (the edit
+    // inside a drop-down or a browse edit answers for its control); null when none has.
+    static CWnd* GetFocus();
     BOOL DestroyWindow();
 
     CWnd* GetParent() const;
