@@ -3,7 +3,7 @@
 
 Each script in blockmanager/ runs marvolt-host on the sample drawing with a temporary
 folder of its own (so its own "iconcache.db"); "{LIB}" in a script and in its golden
-transcript stands for the path of a copy of the sample library drawing. Scripts named
+transcript stands for the path of a copy of the sample library drawing, "{LIBDIR}" for its folder. Scripts named
 NAME_a, NAME_b run one after the other on one folder, as two sessions of one user. The
 saved drawing is read back with ezdxf and the icon cache with the sqlite3 program.
 
@@ -101,7 +101,38 @@ def check_cache_cleared(original, saved, f, work):
     f.expect(run.stdout.strip() == "0", f"HISTORY holds {run.stdout.strip()} rows")
 
 
+def history(work):
+    run = subprocess.run(["sqlite3", os.path.join(work, "iconcache.db"), "SELECT ITEM FROM HISTORY;"],
+                         capture_output=True, text=True)
+    return run.stdout.splitlines()
+
+
+def check_typed_history(original, saved, f, work):
+    check_nothing_added(original, saved, f, work)
+    stored = history(work)
+    f.expect(stored == ["lib/library.dwg", "lib/other.dwg", "lib"], f"HISTORY holds {stored}")
+
+
+def geom_points(original, saved):
+    return sorted((round(e.dxf.insert.x, 6), round(e.dxf.insert.y, 6)) for e in inserts(added(original, saved), "GEOM"))
+
+
+def check_repeated(original, saved, f, work):
+    placed = geom_points(original, saved)
+    f.expect(placed == [(1, 1), (2, 2)], f"GEOM placed at {placed}: three placements, the last one undone")
+
+
+def check_repeated_drop(original, saved, f, work):
+    placed = geom_points(original, saved)
+    f.expect(placed == [(-5, -5), (6, 6), (40, 10)], f"GEOM placed at {placed}")
+
+
 CHECKS = {
+    "typed_path_a": check_nothing_added,
+    "typed_path_b": check_typed_history,
+    "repeat_a": check_repeated,
+    "repeat_b": check_repeated_drop,
+    "tips": check_nothing_added,
     "type_and_prompt": check_prompted_attributes,
     "rotate_option": check_rotated_and_scaled,
     "explode_option": check_exploded,
@@ -118,7 +149,7 @@ CHECKS = {
 
 def substituted(source, target, library):
     with open(source, encoding="utf-8") as f:
-        text = f.read().replace("{LIB}", library)
+        text = f.read().replace("{LIB}", library).replace("{LIBDIR}", os.path.dirname(library))
     with open(target, "w", encoding="utf-8") as f:
         f.write(text)
 
