@@ -154,7 +154,18 @@ def check_busy_command(folder, original, f):
     f.expect(got == SAMPLE_PROPERTIES, f"properties {got} after refused changes")
 
 
+def check_missing_key(folder, original, f):
+    saved = ezdxf.readfile(os.path.join(folder, "final.dwg"))
+    mtexts = [e for e in added(original, saved) if e.dxftype() == "MTEXT"]
+    client = [m for m in mtexts if field_code(saved, m) == "\\AcVar CustomDP.Client"]
+    f.expect(len(client) == 1 and len(mtexts) == 2, f"MText fields {[field_code(saved, m) for m in mtexts]}")
+    if client:
+        f.near(client[0].dxf.insert, (20, 20, 0), "the Client field")
+        f.expect(client[0].text == "Harbour Board", f"the Client field was saved as {client[0].text!r}")
+
+
 CHECKS = {
+    "missing_key": check_missing_key,
     "busy_command": check_busy_command,
     "this_drawing": check_this_drawing,
     "other_drawing": check_other_drawing,
