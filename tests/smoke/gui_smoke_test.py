@@ -9,9 +9,10 @@ into the work folder.
 
 Where Xvfb, xdotool or xwd is missing the test says so and is skipped (exit 77).
 
-Then, back on the Block Manager page, the library's path is typed into the path edit, a
-block is dragged by a real drag from the block list onto the drawing and placed with a
-click, and the drawing saved with Ctrl+S must hold it.
+Then, back on the Block Manager page, the library's path is typed key by key into the
+path edit (through its folder, which must not take the keys away), its blocks' labels
+must show, a block is dragged by a real drag from the block list onto the drawing and
+placed where it is dropped, and the drawing saved with Ctrl+S must hold it.
 
 Usage: gui_smoke_test.py HOST DRAWING LIBRARY WORKDIR
 """
@@ -108,7 +109,7 @@ def near(colour, other, tolerance=12):
 PAGE_LEFT, PAGE_TOP = 10, 48
 PATH_EDIT = (PAGE_LEFT + 50, PAGE_TOP + 232)
 BLOCK_LIST = (PAGE_LEFT + 230, PAGE_TOP + 44)
-GRID = (76, 60)
+GRID = (76, 66)
 
 
 def text_runs(pixel, left, right, top, bottom, gap=8):
@@ -144,10 +145,14 @@ def drag_block_onto_view(display, x, y, w, h, library):
     failures = []
     display.click(x + PATH_EDIT[0], y + PATH_EDIT[1])
     display.tool("xdotool", "key", "ctrl+a", "BackSpace")
-    # A name none of whose beginnings names a file: every existing path on the way would
-    # be taken at once, and the keyboard focus with it.
+    # Key by key through the library's folder, which the page must not take on the way.
     display.tool("xdotool", "type", "--delay", "20", library)
     settle()
+    listed = display.shot("smoke-4-typed.png", (x, y, w, h))
+    labels = text_runs(listed, x + BLOCK_LIST[0], x + BLOCK_LIST[0] + GRID[0] * 2,
+                       y + BLOCK_LIST[1] + 34, y + BLOCK_LIST[1] + GRID[1])
+    if not labels:
+        failures.append("no block labels under the icons after typing the library's path")
     # The second icon of the sorted list (GEOM), pressed and dragged to the view's middle.
     start = (x + BLOCK_LIST[0] + GRID[0] // 2, y + BLOCK_LIST[1] + GRID[1] + GRID[1] // 2)
     target = (x + w * 3 // 4, y + h // 3)
@@ -160,11 +165,8 @@ def drag_block_onto_view(display, x, y, w, h, library):
         time.sleep(0.05)
     display.tool("xdotool", "mouseup", "1")
     settle()
-    display.shot("smoke-4-dragged.png", (x, y, w, h))
-    # The block follows the pointer until a click places it.
-    display.click(target[0] + 40, target[1] + 20)
-    settle()
-    display.shot("smoke-5-placed.png", (x, y, w, h))
+    # Dropped is placed: the reference stands where the button was let go.
+    display.shot("smoke-5-dropped.png", (x, y, w, h))
     return failures
 
 
@@ -189,8 +191,9 @@ def main():
     # The drawing is saved at the end: a copy of the sample.
     drawing = os.path.join(work, "drawing.dwg")
     shutil.copyfile(source, drawing)
-    shutil.copyfile(library, os.path.join(work, "zqlibrary.dwg"))
-    library = "zqlibrary.dwg"
+    os.makedirs(os.path.join(work, "lib"))
+    shutil.copyfile(library, os.path.join(work, "lib", "library.dwg"))
+    library = "lib/library.dwg"
     display = Display(work)
     failures = []
     program = subprocess.Popen([host, "--open", drawing],
