@@ -296,6 +296,19 @@ TEST_F(BlockInsertion, ABlockMissingFromTheLibraryGivesOneReport) {
     EXPECT_TRUE(references().empty());
 }
 
+TEST_F(BlockInsertion, AFailedCopyIntoTheTargetIsAnsweredAndReportedOnce) {
+    withInput("1,1\n", [&] { worker.doInsertSubBlock(1.0, 0.0, L"PLATE"); });
+    hosted::CommandLine::instance().clear();
+    // The target has the block now: putting it in a second time is refused.
+    Acad::ErrorStatus es = Acad::eOk;
+    withInput("", [&] { es = worker.CloneBlockDef(L"PLATE"); });
+    EXPECT_EQ(es, Acad::eDuplicateRecordName);
+    const std::wstring expected = std::wstring(L"\n[") + acadErrorStatusText(Acad::eDuplicateRecordName) +
+                                  L"], Failed to insert block\nBlockWorker::CloneBlockDef, ";
+    EXPECT_TRUE(transcript().starts_with(expected)) << std::string(transcript().begin(), transcript().end());
+    EXPECT_EQ(std::count(transcript().begin(), transcript().end(), L'['), 1);
+}
+
 TEST_F(BlockInsertion, ABlockMissingFromTheTargetRaisesTheAlert) {
     Acad::ErrorStatus es = Acad::eOk;
     withInput("", [&] { es = worker.blockActions(1.0, 0.0, L"GHOST"); });

@@ -147,6 +147,31 @@ TEST_F(BlockManager, AShortPageGivesTheListsWhatIsLeftDownToNothing) {
     }
 }
 
+TEST_F(BlockManager, AWiderPageWidensBothColumnsAndTheEditsStay) {
+    QWidget* pageWidget = page().widget();
+    const auto geometryOf = [](int id) { return control(id)->geometry(); };
+    const QRect picture = geometryOf(res::IDC_BM_PICTURE), history = geometryOf(res::IDC_BM_HISTORY),
+                blocks = geometryOf(res::IDC_BM_BLOCKS), pathEdit = geometryOf(res::IDC_BM_PATH),
+                scale = geometryOf(res::IDC_BM_SCALE), repeat = geometryOf(res::IDC_BM_REPEAT);
+    const int baseWidth = blocks.right() + 1 + picture.left();
+    pageWidget->resize(baseWidth + 300, 600);
+    HostWindow::settle();
+    EXPECT_EQ(geometryOf(res::IDC_BM_PICTURE).width(), picture.width() + 150);
+    EXPECT_EQ(geometryOf(res::IDC_BM_HISTORY).width(), history.width() + 150);
+    EXPECT_EQ(list(res::IDC_BM_HISTORY).columnWidth(0), history.width() + 150) << "the one column spans the list";
+    EXPECT_EQ(geometryOf(res::IDC_BM_BLOCKS).left(), blocks.left() + 150);
+    EXPECT_EQ(geometryOf(res::IDC_BM_BLOCKS).right(), blocks.right() + 300);
+    EXPECT_EQ(geometryOf(res::IDC_BM_FILTER).right(), geometryOf(res::IDC_BM_BLOCKS).right()) << "the filter spans its list";
+    EXPECT_EQ(geometryOf(res::IDC_BM_BLOCKS).height(), 600 - blocks.top() - 20);
+    for (const auto& [id, was] : {std::pair{res::IDC_BM_PATH, pathEdit}, {res::IDC_BM_SCALE, scale}, {res::IDC_BM_REPEAT, repeat}})
+        EXPECT_EQ(geometryOf(id), was) << id;
+    // Back to the template's width, everything is where the template puts it.
+    pageWidget->resize(baseWidth, 600);
+    HostWindow::settle();
+    EXPECT_EQ(geometryOf(res::IDC_BM_BLOCKS).left(), blocks.left());
+    EXPECT_EQ(geometryOf(res::IDC_BM_BLOCKS).width(), blocks.width());
+}
+
 TEST_F(BlockManager, ACurrentCacheEntryIsShownWithoutReadingTheDrawing) {
     const fs::path drawing = library("valves.dwg", {L"VALVE", L"GATE"});
     setModifiedTime(drawing, 1700000000);

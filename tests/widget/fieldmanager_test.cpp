@@ -6,7 +6,9 @@
 #include "fieldtab/fieldmanagertabdlg.h"
 #include "palette/palettecommands.h"
 #include "palette/zeldockcontrolbar.h"
+#include "ui/framework/frame.h"
 #include "ui/framework/keyboard.h"
+#include "ui/framework/settings.h"
 #include "ui/framework/labeledit.h"
 
 #include <QComboBox>
@@ -31,6 +33,8 @@ public:
     ~KeyDialogDriver() override { hostui::setModalDriver(nullptr); }
     void runDialog(CAdUiBaseDialog& dialog) override {
         ++dialogs;
+        openedAt.push_back(dialog.widget()->frameGeometry());
+        if (leaveAt) dialog.widget()->move(*leaveAt);
         shownKey = text(dialog, res::IDC_KEY_KEY);
         shownValue = text(dialog, res::IDC_KEY_VALUE);
         dynamic_cast<QLineEdit*>(dialog.GetDlgItem(res::IDC_KEY_KEY)->widget())->setText(QString::fromStdWString(key));
@@ -50,6 +54,8 @@ public:
     std::wstring key, value, shownKey, shownValue;
     bool ok = true;
     int dialogs = 0;
+    std::vector<QRect> openedAt;
+    std::optional<QPoint> leaveAt;  // where the user drags the dialog before closing it
     std::vector<std::wstring> boxes;
 };
 
@@ -105,6 +111,19 @@ protected:
 
     HostWindow host;
 };
+
+TEST_F(FieldManager, TheListFollowsAWiderPageAndItsColumnsShareTheWidth) {
+    QWidget* pageWidget = page().widget();
+    const QRect before = list().geometry();
+    const int keyBefore = table().columnWidth(1), valueBefore = table().columnWidth(0);
+    pageWidget->resize(pageWidget->width() + 200, 700);
+    HostWindow::settle();
+    EXPECT_EQ(list().geometry().left(), before.left());
+    EXPECT_EQ(list().geometry().right(), pageWidget->width() - 1 - before.left());
+    EXPECT_EQ(list().height(), 700 - before.top() - 20);
+    EXPECT_EQ(table().columnWidth(1) + table().columnWidth(0), keyBefore + valueBefore + 200);
+    EXPECT_EQ(table().columnWidth(1) - keyBefore, 200 * keyBefore / (keyBefore + valueBefore)) << "each column takes its share";
+}
 
 TEST_F(FieldManager, MergePutsNewKeysOnTopTrimmedAndLeavesKeysTheListHas) {
     struct Case {
@@ -202,6 +221,22 @@ TEST_F(FieldManager, EditKeyComparesWithTheOtherRowsOnly) {
     EXPECT_EQ(rows(), (Rows{{L"Author", L"Ann"}}));
     choose(CFieldManagerTabDlg::deleteKey);
     EXPECT_EQ(rows(), (Rows{{L"Author", L"Ann"}})) << "nothing selected: nothing deleted";
+}
+
+TEST_F(FieldManager, TheKeyDialogOpensOverTheMainWindowThenWhereTheUserLeftIt) {
+    QWidget* main = hostui::mainFrameWidget();
+    ASSERT_TRUE(main && main->isVisible());
+    // Never opened before: no place kept from an earlier test.
+    hostui::setSetting("dialogs/Pelorin:KeyEditDialog", QVariant());
+    KeyDialogDriver driver;
+    driver.ok = false;
+    driver.leaveAt = main->frameGeometry().topLeft() + QPoint(37, 41);
+    choose(CFieldManagerTabDlg::addKey);
+    choose(CFieldManagerTabDlg::addKey);
+    ASSERT_EQ(driver.openedAt.size(), 2u);
+    const QPoint offCentre = driver.openedAt[0].center() - main->frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << "first opened at " << driver.openedAt[0].x() << "," << driver.openedAt[0].y();
+    EXPECT_EQ(driver.openedAt[1].topLeft(), *driver.leaveAt);
 }
 
 TEST_F(FieldManager, ChoosingTheShownEntryAgainRunsItAgainAndTypingRunsNothing) {
