@@ -1,5 +1,6 @@
 #include "blocktab/blockmanagertabdlg.h"
 
+#include "blocktab/dropoutline.h"
 #include "blocktab/filesearch.h"
 #include "blocktab/icondecodingqueue.h"
 #include "blocktab/layerlist.h"
@@ -472,6 +473,13 @@ void CBlockManagerTabDlg::insertBlock(const std::wstring& path, const std::wstri
                  [this, &blockName](BlockWorker& worker) { worker.doInsertSubBlock(scale, rotation, blockName); });
 }
 
+// Only a drawing has an outline to show: any other history entry is dragged bare.
+bool CBlockManagerTabDlg::dragWithOutline(const std::wstring& path, const std::wstring& blockName, std::wstring& dropPoint) {
+    if (!isDrawingPath(path)) return dragToDrawing(&dropPoint);
+    DropOutline outline(path, blockName, scale, rotation);
+    return dragToDrawing(&dropPoint, [&outline](const CPoint* pixel) { outline.follow(pixel); });
+}
+
 void CBlockManagerTabDlg::onRepeatClicked() {
     repeat = m_repeatCheck.GetCheck() == 1;
     AfxGetApp()->WriteProfileInt(kProfileSection, kRepeatEntry, repeat ? 1 : 0);
@@ -553,7 +561,7 @@ BOOL CBlockManagerTabDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
             case LVN_BEGINDRAG: {
                 const std::wstring dragged = m_historyList.GetItemText(item.iItem, 0);
                 std::wstring dropPoint;
-                if (dragToDrawing(&dropPoint)) insertDrawing(dragged, dropPoint);
+                if (dragWithOutline(dragged, L"", dropPoint)) insertDrawing(dragged, dropPoint);
                 return TRUE;
             }
             default: break;
@@ -576,7 +584,8 @@ BOOL CBlockManagerTabDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
             case LVN_BEGINDRAG: {
                 const std::optional<BlockRow> dragged = blockRow(item.iItem);
                 std::wstring dropPoint;
-                if (dragToDrawing(&dropPoint) && dragged) insertBlock(dragged->path, dragged->name, dropPoint);
+                if (dragged && dragWithOutline(dragged->path, dragged->name, dropPoint))
+                    insertBlock(dragged->path, dragged->name, dropPoint);
                 return TRUE;
             }
             default: break;

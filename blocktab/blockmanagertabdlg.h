@@ -81,6 +81,9 @@ private:
     template <class Operation>
     void runInsertion(const std::wstring& path, const std::wstring& dropPoint, Operation operation);
     void onRepeatClicked();
+    // A palette drag of the drawing at path (or of its block) that shows it following the
+    // pointer over the view; true when dropped there, with dropPoint where.
+    bool dragWithOutline(const std::wstring& path, const std::wstring& blockName, std::wstring& dropPoint);
     BlockWorker makeWorker(const std::wstring& path, AcDbDatabase* target) const;
     void clearItem();
     void clearAllItems();

@@ -3,23 +3,32 @@
 #include "frame/commandlineprinter.h"
 
 #include <array>
+#include <utility>
 #include <cmath>
 
-DROPEFFECT CMyFileDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_MOVE; }
+DROPEFFECT CMyFileDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint point) {
+    tell(&point);
+    return DROPEFFECT_MOVE;
+}
 
-DROPEFFECT CMyFileDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_MOVE; }
+DROPEFFECT CMyFileDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint point) {
+    tell(&point);
+    return DROPEFFECT_MOVE;
+}
 
 BOOL CMyFileDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint point) {
     droppedAt = point;
+    tell(nullptr);
     return TRUE;
 }
 
 DROPEFFECT CMyFileDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint point) {
     droppedAt = point;
+    tell(nullptr);
     return DROPEFFECT_MOVE;
 }
 
-void CMyFileDropTarget::OnDragLeave(CWnd*) {}
+void CMyFileDropTarget::OnDragLeave(CWnd*) { tell(nullptr); }
 
 namespace {
 
@@ -51,12 +60,15 @@ std::wstring pixelPointText(CPoint pixel) {
     return roundestNumber(middle.x, halfPixel, kMostDecimals) + L"," + roundestNumber(middle.y, halfPixel, kMostDecimals);
 }
 
-bool dragToDrawing(std::wstring* dropPoint) {
+bool dragToDrawing(std::wstring* dropPoint, std::function<void(const CPoint*)> onPointer) {
     COleDataSource source;
     CMyFileDropTarget target;
+    target.onPointer = std::move(onPointer);
     if (!acedStartOverrideDropTarget(&target)) printToCommandLine(L"Error in overriding Custom drop target!\n");
     const DROPEFFECT effect = source.DoDragDrop(DROPEFFECT_MOVE, nullptr, nullptr);
     if (!acedEndOverrideDropTarget(&target)) printToCommandLine(L"Error in ending override drop target\n");
+    // A drag cancelled over the view ends without leaving it.
+    if (target.onPointer) target.onPointer(nullptr);
     if (dropPoint && effect != DROPEFFECT_NONE && target.droppedAt) *dropPoint = pixelPointText(*target.droppedAt);
     return effect != DROPEFFECT_NONE;
 }

@@ -2,6 +2,7 @@
 
 #include "frame/hostapi.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,14 @@ public:
     void OnDragLeave(CWnd* window) override;
 
     std::optional<CPoint> droppedAt;
+    // Told the pixel under the pointer while the drag is over the view, and null once it
+    // has left the view or ended there.
+    std::function<void(const CPoint*)> onPointer;
+
+private:
+    void tell(const CPoint* pixel) const {
+        if (onPointer) onPointer(pixel);
+    }
 };
 
 // Runs one drag from a palette list; true when it was released over the drawing view.
@@ -25,7 +34,8 @@ public:
 // asked, dropPoint is set to the drawing point released at, as a point prompt's answer
 // ("x,y"): of the points the release pixel covers, the one with the fewest decimals, so
 // that a drop names the point a person aimed at rather than the pixel's exact middle.
-bool dragToDrawing(std::wstring* dropPoint = nullptr);
+// onPointer, when given, follows the pointer over the view (CMyFileDropTarget::onPointer).
+bool dragToDrawing(std::wstring* dropPoint = nullptr, std::function<void(const CPoint*)> onPointer = {});
 
 // The answer "x,y" for a pixel of the drawing view: of the points within half a pixel of
 // the pixel's middle, the one with the fewest decimals (at most eight). Empty when there

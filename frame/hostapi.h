@@ -66,3 +66,4 @@
 #include "ui/gs/gsmanager.h"
 #include "ui/gs/gsview.h"
 #include "ui/render/aci.h"
+#include "ui/framework/transients.h"

@@ -57,10 +57,10 @@ hostres::ResourceTable makeResources() {
                           {res::IDC_BM_LAYERS, K::imageComboBox, 6, 121, 144, 169, L"",
                            kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
                           // The option row makes room for "Repeat" at its right end.
-                          {res::IDC_BM_ROTATE, K::checkBox, 84, 108, 31, 10, L"Rotate", kChild | WS_TABSTOP},
-                          {res::IDC_BM_EXPLODE, K::checkBox, 43, 108, 36, 10, L"Explode", kChild | WS_TABSTOP | BS_LEFTTEXT},
-                          {res::IDC_BM_PROMPT, K::checkBox, 6, 108, 33, 10, L"Prompt", kChild | WS_TABSTOP},
-                          {res::IDC_BM_REPEAT, K::checkBox, 118, 108, 32, 10, L"Repeat", kChild | WS_TABSTOP},
+                          {res::IDC_BM_ROTATE, K::checkBox, 80, 108, 34, 10, L"Rotate", kChild | WS_TABSTOP},
+                          {res::IDC_BM_EXPLODE, K::checkBox, 41, 108, 37, 10, L"Explode", kChild | WS_TABSTOP | BS_LEFTTEXT},
+                          {res::IDC_BM_PROMPT, K::checkBox, 6, 108, 34, 10, L"Prompt", kChild | WS_TABSTOP},
+                          {res::IDC_BM_REPEAT, K::checkBox, 115, 108, 35, 10, L"Repeat", kChild | WS_TABSTOP},
                           {res::IDC_BM_HISTORY, K::listView, 6, 153, 144, 129, L"",
                            kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
                                LVS_SHOWSELALWAYS}}});

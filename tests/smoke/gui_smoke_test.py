@@ -163,10 +163,17 @@ def drag_block_onto_view(display, x, y, w, h, library):
         py = start[1] + (target[1] - start[1]) * step // 10
         display.tool("xdotool", "mousemove", "--sync", str(px), str(py))
         time.sleep(0.05)
+    settle()
+    # While the button is held over the view, the block follows the pointer.
+    dragging = display.shot("smoke-5-dragging.png", (x, y, w, h))
+    drawn = [(px, py) for px in range(target[0] - 60, target[0] + 60) for py in range(target[1] - 60, target[1] + 60)
+             if dragging(px, py) != listed(px, py)]
+    if not drawn:
+        failures.append("nothing of the block follows the pointer over the view during the drag")
     display.tool("xdotool", "mouseup", "1")
     settle()
     # Dropped is placed: the reference stands where the button was let go.
-    display.shot("smoke-5-dropped.png", (x, y, w, h))
+    display.shot("smoke-6-dropped.png", (x, y, w, h))
     return failures
 
 

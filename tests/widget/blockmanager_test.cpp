@@ -3,6 +3,9 @@
 
 #include "blockmanagerfixture.h"
 
+#include "blocktab/dropoutline.h"
+#include "ui/render/drawingview.h"
+
 #include <fstream>
 #include <functional>
 
@@ -170,6 +173,37 @@ TEST_F(BlockManager, AWiderPageWidensBothColumnsAndTheEditsStay) {
     HostWindow::settle();
     EXPECT_EQ(geometryOf(res::IDC_BM_BLOCKS).left(), blocks.left());
     EXPECT_EQ(geometryOf(res::IDC_BM_BLOCKS).width(), blocks.width());
+}
+
+TEST_F(BlockManager, ADraggedBlockFollowsThePointerOverTheViewUntilItLeaves) {
+    const fs::path drawing = library("door.dwg", {L"DOOR"});
+    // The host's own drawing view in the main window, as the program has it.
+    auto* view = new hostui::DrawingView(&host.main());
+    host.main().setCentralWidget(view);
+    hostui::setMainFrame(&host.main(), view);
+    view->setDatabase(acDocManager->curDocument()->database());
+    HostWindow::settle();
+    struct Case {
+        const wchar_t* block;
+        bool shown;
+    };
+    for (const Case& c : {Case{L"DOOR", true}, Case{L"", true}, Case{L"NOPE", false}}) {
+        DropOutline outline(drawing.wstring(), c.block, 2.0, 0.0);
+        for (const CPoint pixel : {CPoint{40, 30}, CPoint{90, 70}}) {
+            outline.follow(&pixel);
+            EXPECT_EQ(outline.shown(), c.shown) << c.block;
+            if (!c.shown) continue;
+            ASSERT_EQ(view->transients().size(), 1u);
+            const auto* reference = AcDbBlockReference::cast(view->transients()[0]);
+            ASSERT_NE(reference, nullptr);
+            AcGePoint3d under;
+            ASSERT_TRUE(acedCoordFromPixelToWorld(pixel, under));
+            EXPECT_TRUE(reference->position().isEqualTo(under)) << c.block << " at " << pixel.x;
+            EXPECT_NEAR(reference->scaleFactors().x, 2.0, 1e-12);
+        }
+        outline.follow(nullptr);
+        EXPECT_TRUE(view->transients().empty()) << "the outline goes when the drag leaves the view";
+    }
 }
 
 TEST_F(BlockManager, ACurrentCacheEntryIsShownWithoutReadingTheDrawing) {

@@ -61,6 +61,7 @@ public:
     // Entities drawn over the drawing while a jig or a drag runs (not owned; they must
     // outlive the call or be replaced first). An empty list clears them.
     void setTransients(std::vector<const AcDbEntity*> entities);
+    const std::vector<const AcDbEntity*>& transients() const { return m_transients; }
 
     // What the view shows, for scripts: the entities of the current space, and every
     // text, MText, attribute and field as displayed.
