@@ -57,6 +57,17 @@ TEST_F(BlockManager, AFolderOrAPatternIsTakenOnEnterAndAListedPathMovesToTheTop)
     EXPECT_EQ(rows(res::IDC_BM_BLOCKS), std::vector<std::wstring>{L"DOOR"});
 }
 
+TEST_F(BlockManager, AHistoryStoredWithAPathTwiceIsListedAndStoredOnce) {
+    destroyPalette();
+    HostWindow::settle();
+    const std::wstring a = (folder.path() / "a.dwg").wstring(), b = (folder.path() / "b.dwg").wstring();
+    ASSERT_TRUE(SQliteUtils::putHistory({a, b, a, b, a}));
+    marvoltShowPalette();
+    HostWindow::settle();
+    EXPECT_EQ(rows(res::IDC_BM_HISTORY), (std::vector<std::wstring>{a, b}));
+    EXPECT_EQ(SQliteUtils::getHistory(), (std::vector<std::wstring>{a, b}));
+}
+
 TEST_F(BlockManager, OnlyPathsEndingInDotDwgAreDrawings) {
     const struct {
         const wchar_t* path;
