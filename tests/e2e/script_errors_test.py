@@ -33,6 +33,10 @@ CASES = [
     ("the page behind a dialog", 'marvolt\n@ui tab 103:102 " Field Manager "\n'
      '@ui choose 105:125 "Add Key"\n@ui show 105:130\n@ui key 105:130 F2\n', 3,
      'S:5: "@ui key 105:130 F2" is not a @ui line the host can act on: 105:130 is behind the open modal window'),
+    ("a key in braces that no keyboard has", 'marvolt\n@ui keys "abc{Return}"\n', 3,
+     'S:2: "@ui keys "abc{Return}"" is not a @ui line the host can act on: a key in braces is {Enter}, {Esc}, {Tab} or {Space}'),
+    ("keys without their quotes", "@ui keys abc\n", 3,
+     'S:1: "@ui keys abc" is not a @ui line the host can act on: keys takes one text in quotes'),
 ]
 
 
