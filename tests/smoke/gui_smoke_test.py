@@ -94,6 +94,24 @@ class Display:
         self.server.wait(timeout=10)
 
 
+def stop(program, display):
+    """Ends the program if it still runs, then the display."""
+    if program.poll() is None:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+    display.close()
+
+
+def report(failures, work):
+    for message in failures:
+        print(message)
+    print(f"screenshots in {work}")
+    return 1 if failures else 0
+
+
 def settle():
     time.sleep(1.0)
 
@@ -194,7 +212,8 @@ def main():
     display = Display(work)
     failures = []
     program = subprocess.Popen([host, "--open", drawing],
-                               env=display.env(XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=work), cwd=work,
+                               env=display.env(XDG_CONFIG_HOME=os.path.join(work, "config"),
+                                               XDG_STATE_HOME=os.path.join(work, "state"), TMPDIR=work), cwd=work,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         window = display.tool("xdotool", "search", "--sync", "--onlyvisible", "--name", "Marvolt Host").split()[0]
@@ -247,17 +266,8 @@ def main():
     except (subprocess.SubprocessError, StopIteration, IndexError) as e:
         failures.append(f"the desktop run failed: {e}")
     finally:
-        if program.poll() is None:
-            program.terminate()
-            try:
-                program.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-        display.close()
-    for message in failures:
-        print(message)
-    print(f"screenshots in {work}")
-    return 1 if failures else 0
+        stop(program, display)
+    return report(failures, work)
 
 
 if __name__ == "__main__":
