@@ -102,9 +102,10 @@ public:
 
     // A copy of the drawing as it is now, to be written while this one goes on changing:
     // every object under its own handle in the same order, the header, the kept sections
-    // and the preview, so that it writes the same file. It has no undo history, no file
-    // and no deferred contents (this database makes its own first). It shares nothing
-    // with this database: another thread may write it while this one is changed.
+    // and the preview, so that it writes the same file. It has no undo history, no file,
+    // no deferred contents (this database makes its own first) and no handle index (it
+    // finds no object by handle). It shares nothing with this database: another thread
+    // may write it while this one is changed.
     std::unique_ptr<AcDbDatabase> copyForWriting() const;
 
     // Deletes every object and forgets every setting, as a database made empty: for the

@@ -13,11 +13,14 @@ std::unique_ptr<AcDbDatabase> AcDbDatabase::copyForWriting() const {
     loadAllContents();
     auto copy = std::make_unique<AcDbDatabase>(false, true);
     AcDbIdMapping map;
+    map.reserve(m_objectSlots.size() + 1);
     map.setDestination(copy.get());
     // A reference left empty stays empty (a dictionary drops what the map lacks).
     map.assign(AcDbObjectId(), AcDbObjectId());
     for (const hostdb::ObjectSlot& slot : m_objectSlots) {
-        hostdb::ObjectSlot& mine = copy->newSlot(slot.handle);
+        // No handle index: writing walks the objects and never looks one up by handle,
+        // and filling it cost a fifth of the copy.
+        hostdb::ObjectSlot& mine = copy->m_objectSlots.emplace_back(hostdb::ObjectSlot{copy.get(), slot.handle, nullptr});
         map.assign(AcDbObjectId(const_cast<hostdb::ObjectSlot*>(&slot)), AcDbObjectId(&mine));
         // A slot whose object was undone away stays empty, as here.
         if (!slot.object) continue;
