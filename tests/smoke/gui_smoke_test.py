@@ -94,6 +94,17 @@ class Display:
         self.server.wait(timeout=10)
 
 
+def start_work(work):
+    """The work folder made anew; false, and said why, when a tool is missing."""
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if not shutil.which(tool)]
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed (Debian packages xvfb, xdotool, x11-apps)")
+        return False
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    return True
+
+
 def stop(program, display):
     """Ends the program if it still runs, then the display."""
     if program.poll() is None:
@@ -198,12 +209,8 @@ def check_dragged_block(drawing, library):
 
 def main():
     host, source, library, work = (os.path.abspath(a) for a in sys.argv[1:5])
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if not shutil.which(tool)]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (Debian packages xvfb, xdotool, x11-apps)")
+    if not start_work(work):
         return SKIPPED
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
     # The drawing is saved at the end: a copy of the sample.
     drawing = os.path.join(work, "drawing.dwg")
     shutil.copyfile(source, drawing)

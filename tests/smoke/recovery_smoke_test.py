@@ -20,7 +20,7 @@ import subprocess
 import sys
 import time
 
-from gui_smoke_test import SKIPPED, Display, report, save_png, stop, xwd_pixels
+from gui_smoke_test import SKIPPED, Display, report, save_png, start_work, stop, xwd_pixels
 
 TIMEOUT = 60
 
@@ -58,12 +58,8 @@ def window_box(display, window):
 
 def main():
     host, source, work = (os.path.abspath(a) for a in sys.argv[1:4])
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if not shutil.which(tool)]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (Debian packages xvfb, xdotool, x11-apps)")
+    if not start_work(work):
         return SKIPPED
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
     drawing = os.path.join(work, "plan.dwg")
     shutil.copyfile(source, drawing)
     folders = dict(XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_STATE_HOME=os.path.join(work, "state"),
@@ -98,6 +94,7 @@ def main():
     finally:
         stop(program, display)
     return report(failures, work)
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -6,7 +6,7 @@
 #include "db/curves.h"
 #include "dxf/dxfwriter.h"
 #include "testdrawing.h"
-#include "testfolder.h"
+#include "../module/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ protected:
     }
 
     // The store makes its folder itself, as the host's own under XDG_STATE_HOME.
-    TestFolder m_root{"autosave"};
+    FreshFolder m_fresh;
+    const fs::path& m_root = m_fresh.path();
     fs::path m_folder = m_root / "autosave";
 };
 

@@ -5,7 +5,7 @@
 #include "db/database.h"
 #include "db/drawingfiler.h"
 #include "testdrawing.h"
-#include "testfolder.h"
+#include "../module/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ protected:
         return hostdb::drawingFiler()->write(m_db, path.wstring(), kind);
     }
 
-    TestFolder m_folder{"backup"};
+    FreshFolder m_fresh;
+    const fs::path& m_folder = m_fresh.path();
     AcDbDatabase m_db;
 };
 
