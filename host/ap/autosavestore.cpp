@@ -81,7 +81,7 @@ bool replaceFile(const fs::path& path, std::string_view bytes) {
     fs::path temp = path;
     temp += ".part";
     std::error_code ec;
-    if (!hostrx::writeWholeFile(temp, bytes)) {
+    if (hostrx::writeWholeFile(temp, bytes) != hostrx::WholeFileWrite::done) {
         fs::remove(temp, ec);
         return false;
     }

@@ -117,9 +117,9 @@ public:
         removeStaleSaves(target);
         // Write beside the target and rename over it: the old file survives any failure.
         const fs::path temp = tempFor(target);
-        if (!hostrx::writeWholeFile(temp, text)) {
+        if (const auto written = hostrx::writeWholeFile(temp, text); written != hostrx::WholeFileWrite::done) {
             fs::remove(temp, ec);
-            return Acad::eWriteError;
+            return written == hostrx::WholeFileWrite::notOpened ? Acad::eFileAccessErr : Acad::eWriteError;
         }
         std::optional<fs::path> backup = save ? backupOf(target) : std::nullopt;
         // The previous drawing takes a second name first, so that the rename below

@@ -97,7 +97,7 @@ TEST_F(SaveBackup, AFailedSaveLeavesDrawingAndBackupAsTheyWere) {
     put(drawing, "the drawing");
     put(backup, "its backup");
     fs::create_directories(m_folder / ("plan.dwg.marvolt-save-" + std::to_string(::getpid())) / "in the way");
-    EXPECT_NE(write(drawing), Acad::eOk);
+    EXPECT_EQ(write(drawing), Acad::eFileAccessErr);
     EXPECT_EQ(bytesOf(drawing), "the drawing");
     EXPECT_EQ(bytesOf(backup), "its backup");
     EXPECT_FALSE(fs::exists(m_folder / ("plan.bak.marvolt-save-" + std::to_string(::getpid()))));
