@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -60,6 +61,11 @@ struct ReadAndList {
     std::size_t blocks = 0, iconBytes = 0;
 };
 ReadAndList readAndListBlocks(const std::filesystem::path& drawing);
+
+// A drawing of that many entities over 10,000 x 6,000 units, as a floor plan might
+// spread them: lines, arcs, polylines and texts, and that many of them references of a
+// door block.
+std::unique_ptr<AcDbDatabase> floorPlan(int entities, int references);
 
 // Runs the registered benchmarks, then prints the program's summary of its figures.
 int runBenchmarks(int argc, char** argv, void (*printSummary)());

@@ -56,56 +56,7 @@ struct Figures {
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void append(AcDbBlockTableRecord* block, AcDbEntity* e) {
-    block->appendAcDbEntity(e);
-    e->close();
-}
-
-// 100,000 entities over 10,000 x 6,000 units, as a floor plan might spread them.
-std::unique_ptr<AcDbDatabase> makeDrawing(int entities = kEntities) {
-    auto db = std::make_unique<AcDbDatabase>(true, true);
-    std::mt19937 random(42);
-    std::uniform_real_distribution<double> x(0, 10000), y(0, 6000), len(-25, 25), unit(0, 1);
-    AcDbBlockTable* table = nullptr;
-    acdbOpenObject(table, db->blockTableId(), AcDb::kForWrite);
-    auto* door = new AcDbBlockTableRecord();
-    door->setName(L"DOOR");
-    AcDbObjectId doorId;
-    table->add(doorId, door);
-    append(door, new AcDbLine({0, 0, 0}, {0, 9, 0}));
-    append(door, new AcDbArc({0, 0, 0}, 9, 0, std::numbers::pi / 2));
-    append(door, new AcDbCircle({4, 4, 0}, AcGeVector3d::kZAxis, 0.5));
-    door->close();
-    table->close();
-
-    AcDbBlockTableRecord* model = nullptr;
-    acdbOpenObject(model, db->modelSpaceId(), AcDb::kForWrite);
-    for (int i = 0; i < entities - kReferences; ++i) {
-        const AcGePoint3d at(x(random), y(random), 0);
-        const int kind = i % 20;
-        if (kind < 9) {
-            append(model, new AcDbLine(at, {at.x + len(random), at.y + len(random), 0}));
-        } else if (kind < 13) {
-            const double a = unit(random) * 6.28;
-            append(model, new AcDbArc(at, 2 + unit(random) * 18, a, a + 0.5 + unit(random) * 4));
-        } else if (kind < 17) {
-            auto* p = new AcDbPolyline();
-            for (unsigned k = 0; k < 6; ++k) p->addVertexAt(k, {at.x + len(random), at.y + len(random)}, k == 2 ? 0.4 : 0.0);
-            p->setClosed(kind == 16);
-            append(model, p);
-        } else {
-            append(model, new AcDbText(at, L"Room 101", AcDbObjectId::kNull, 2.5, unit(random) < 0.2 ? 1.5708 : 0.0));
-        }
-    }
-    for (int i = 0; i < kReferences; ++i) {
-        auto* ref = new AcDbBlockReference({x(random), y(random), 0}, doorId);
-        ref->setRotation(unit(random) * 6.28);
-        ref->setScaleFactors({1.5, 1.5, 1});
-        append(model, ref);
-    }
-    model->close();
-    return db;
-}
+std::unique_ptr<AcDbDatabase> makeDrawing(int entities = kEntities) { return bench::floorPlan(entities, kReferences); }
 
 struct Scene {
     std::unique_ptr<AcDbDatabase> db = makeDrawing();

@@ -77,6 +77,17 @@ Acad::ErrorStatus AcApDocManager::openDocument(const std::wstring& fileName, AcA
     return setCurDocument(doc);
 }
 
+AcApDocument* AcApDocManager::openReadDrawing(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName) {
+    if (!db) return nullptr;
+    if (const auto& report = db->readReport(); report.recovered())
+        printRecoveryReport(report.recoveredFrom, report.repairs);
+    m_documents.push_back(std::make_unique<AcApDocument>(std::move(db), fileName));
+    AcApDocument* doc = m_documents.back().get();
+    doc->setModified(true);
+    setCurDocument(doc);
+    return doc;
+}
+
 Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* fileName) {
     if (!fileName || !*fileName) return Acad::eInvalidInput;
     AcApDocument* doc = nullptr;
@@ -115,6 +126,7 @@ Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* doc) {
 Acad::ErrorStatus AcApDocManager::closeDocument(AcApDocument* doc) {
     const auto it = std::find_if(m_documents.begin(), m_documents.end(), [&](const auto& d) { return d.get() == doc; });
     if (it == m_documents.end()) return Acad::eInvalidInput;
+    if (m_documentClosing) m_documentClosing(*doc);
     if (m_current == doc) setCurDocument(nullptr);
     m_documents.erase(it);
     if (!m_current && !m_documents.empty()) setCurDocument(m_documents.back().get());
@@ -122,6 +134,8 @@ Acad::ErrorStatus AcApDocManager::closeDocument(AcApDocument* doc) {
 }
 
 void AcApDocManager::closeAll() {
+    if (m_documentClosing)
+        for (const auto& doc : m_documents) m_documentClosing(*doc);
     setCurDocument(nullptr);
     m_documents.clear();
 }

@@ -78,10 +78,19 @@ public:
 
     // The program's windows follow the open documents; told after appContextOpenDocument.
     void setDocumentsChangedListener(std::function<void()> listener) { m_documentsChanged = std::move(listener); }
+    // Told of every document about to close (closeDocument and closeAll), while it is
+    // still whole; for what the host keeps beside a document (its autosave).
+    void setDocumentClosingListener(std::function<void(AcApDocument&)> listener) {
+        m_documentClosing = std::move(listener);
+    }
 
     // The host's side: opening a drawing file (or a new drawing for an empty path) as
     // a new current document, beside those already open. The database's read report says why a file was refused.
     Acad::ErrorStatus openDocument(const std::wstring& fileName, AcApDocument*& doc, std::wstring& message);
+    // A drawing read elsewhere (an autosave) as a new current document of the drawing
+    // file fileName, modified: it is not that file's drawing. A drawing the read
+    // recovered prints its report, as opening a file does.
+    AcApDocument* openReadDrawing(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName);
     Acad::ErrorStatus setCurDocument(AcApDocument* doc);
     Acad::ErrorStatus closeDocument(AcApDocument* doc);
     void closeAll();
@@ -90,6 +99,7 @@ private:
     std::vector<std::unique_ptr<AcApDocument>> m_documents;
     AcApDocument* m_current = nullptr;
     std::function<void()> m_documentsChanged;
+    std::function<void(AcApDocument&)> m_documentClosing;
     std::vector<std::unique_ptr<CAcModuleResourceOverride>> m_resourceStack;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ap/docmanager.h"
 #include "app/mainwindow.h"
+#include "app/recovery.h"
 #include "app/undocommands.h"
 #include "db/field.h"
 #include "db/layertable.h"
@@ -84,6 +85,8 @@ void registerBuiltinCommands(hostrx::ModuleLoader& loader) {
     stack()->addCommand(kGroup, L"REGEN", L"REGEN", ACRX_CMD_MODAL, &regen);
     stack()->addCommand(kGroup, L"UNLOADMODULE", L"UNLOADMODULE", ACRX_CMD_MODAL, &unloadModule);
     stack()->addCommand(kGroup, L"LOADMODULE", L"LOADMODULE", ACRX_CMD_MODAL, &loadModule);
+    stack()->addCommand(kGroup, L"AUTOSAVE", L"AUTOSAVE", ACRX_CMD_MODAL | ACRX_CMD_NOUNDOMARKER, &autosaveCommand);
+    stack()->addCommand(kGroup, L"RECOVER", L"RECOVER", ACRX_CMD_MODAL | ACRX_CMD_NOUNDOMARKER, &recoverCommand);
     registerEditCommands();
 }
 

@@ -1,6 +1,7 @@
 #include "app/documentfiles.h"
 
 #include "ap/docmanager.h"
+#include "app/autosaver.h"
 
 namespace hostapp {
 
@@ -27,6 +28,9 @@ ExitStatus saveDocument(AcApDocument& doc, const std::wstring& path, std::wstrin
     }
     doc.setFileName(target);
     doc.setModified(false);
+    // The drawing's file holds what the autosave held; one left behind would be offered
+    // again after the next crash as changes never saved.
+    if (Autosaver* saver = autosaver()) saver->forget(doc);
     return ExitStatus::done;
 }
 

@@ -2,13 +2,18 @@
 // main window, loads the module, takes command-line input (a person at the window, or a
 // script run in the same windows off the display) and saves.
 
+#include "ap/autosavestore.h"
 #include "ap/docmanager.h"
+#include "app/autosaver.h"
 #include "app/builtins.h"
 #include "app/documentfiles.h"
 #include "app/exitstatus.h"
 #include "app/guiinput.h"
 #include "app/mainwindow.h"
+#include "app/recovery.h"
 #include "app/scriptrunner.h"
+#include "app/signalending.h"
+#include "app/stdinscript.h"
 #include "app/uiscript.h"
 #include "app/windowedscript.h"
 #include "dxf/dxffiler.h"
@@ -131,7 +136,7 @@ ExitStatus runInput(const Options& o, hostapp::MainWindow& window, std::wstring&
         return hostapp::runCommandLine(input, message);
     }
     if (*o.script == "-") {
-        hostapp::WindowedScript lines(std::cin, L"input");
+        hostapp::StdinScript lines;
         return runScript(lines, message);
     }
     // A folder opens as a stream that reads nothing; it must not pass for an empty script.
@@ -192,6 +197,13 @@ int run(const Options& o) {
     window->setInteractive(!o.script);
     // A script's transcript is its output, exactly as without windows.
     if (o.script) window->setEcho([](std::wstring_view text) { std::cout << hostrx::wideToUtf8(text); });
+    // A person's session autosaves on a timer; a script's only on its @autosave lines.
+    hostapp::Autosaver autosaver(std::make_unique<hostap::AutosaveStore>(hostap::autosaveFolder()), !o.script);
+    const hostapp::SignalEnding ending([&autosaver] {
+        std::wstring ignored;
+        autosaver.writeAll(ignored);
+        autosaver.leaveAutosaves();
+    });
     if (const ExitStatus rc = openDrawings(o.drawings, message); rc != ExitStatus::done) return failShown(o, message, rc);
     window->refresh();
     window->show();
@@ -199,6 +211,9 @@ int run(const Options& o) {
     hostapp::registerBuiltinCommands(loader);
     if (const auto path = modulePath(o); path && !loader.load(*path, message))
         return failShown(o, message, ExitStatus::badStart);
+    // What a host that died left unsaved is offered as the session starts; a script asks
+    // with RECOVER when it means to.
+    if (!o.script) hostapp::offerRecovery();
     ExitStatus rc = runInput(o, *window, message);
     if (rc == ExitStatus::done && o.save) rc = hostapp::saveDrawing(hostrx::utf8ToWide(*o.save), message);
     std::wstring ignored;

@@ -164,6 +164,10 @@ void MainWindow::buildMenus() {
     };
     m_closeAction = add(file, tr("&Close"), QKeySequence::Close, [this] { closeDocument(); });
     file->addSeparator();
+    // Typed at the command line: the question it asks is the command's.
+    m_documentActions.push_back(
+        add(file, tr("Recover Autosaved Drawings..."), QKeySequence(), [] { hosted::typeMacro(L"_RECOVER "); }));
+    file->addSeparator();
     add(file, tr("E&xit"), QKeySequence::Quit, [this] { close(); });
 
     // Typed at the command line, so that the command line says what was undone, as if
@@ -269,20 +273,25 @@ void MainWindow::updateEditMenu() {
     m_eraseAction->setEnabled(m_idle && doc);
 }
 
-QString MainWindow::documentLabel(AcApDocument* doc) {
+QString MainWindow::documentName(AcApDocument* doc) {
     const QString path = QString::fromWCharArray(doc->fileName());
-    QString label;
-    if (!path.isEmpty()) {
-        label = QFileInfo(path).fileName();
-    } else {
-        auto it = std::find_if(m_untitled.begin(), m_untitled.end(), [&](const auto& u) { return u.first == doc; });
-        if (it == m_untitled.end()) {
-            m_untitled.emplace_back(doc, QStringLiteral("Drawing%1").arg(++m_untitledCount));
-            it = std::prev(m_untitled.end());
-        }
-        label = it->second;
+    if (!path.isEmpty()) return QFileInfo(path).fileName();
+    auto it = std::find_if(m_untitled.begin(), m_untitled.end(), [&](const auto& u) { return u.first == doc; });
+    if (it == m_untitled.end()) {
+        m_untitled.emplace_back(doc, QStringLiteral("Drawing%1").arg(++m_untitledCount));
+        it = std::prev(m_untitled.end());
     }
-    return doc->isModified() ? label + QStringLiteral("*") : label;
+    return it->second;
+}
+
+void MainWindow::nameUntitled(AcApDocument* doc, const QString& name) {
+    std::erase_if(m_untitled, [&](const auto& u) { return u.first == doc; });
+    m_untitled.emplace_back(doc, name);
+}
+
+QString MainWindow::documentLabel(AcApDocument* doc) {
+    const QString name = documentName(doc);
+    return doc->isModified() ? name + QStringLiteral("*") : name;
 }
 
 void MainWindow::refresh() {
@@ -357,7 +366,7 @@ bool MainWindow::saveOrAsk(AcApDocument* doc) {
                                                                                damaged.suffix()));
         return !path.isEmpty() && saveTo(doc, path);
     }
-    if (path.isEmpty()) path = m_dialogs.chooseFile(FileChoice::saveAs, documentLabel(doc).remove('*') + ".dwg");
+    if (path.isEmpty()) path = m_dialogs.chooseFile(FileChoice::saveAs, documentName(doc) + ".dwg");
     return !path.isEmpty() && saveTo(doc, path);
 }
 
@@ -375,8 +384,7 @@ bool MainWindow::saveDocumentAs() {
 
 bool MainWindow::settleUnsaved(AcApDocument* doc) {
     if (!m_interactive || !doc->isModified()) return true;
-    QString name = documentLabel(doc);
-    name.chop(1);
+    const QString name = documentName(doc);
     switch (m_dialogs.askYesNoCancel(tr("Marvolt Host"), tr("Save changes to %1?").arg(name))) {
         case QMessageBox::Yes: return saveOrAsk(doc);
         case QMessageBox::No: return true;

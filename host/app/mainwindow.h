@@ -81,6 +81,12 @@ public:
     // output); empty for none.
     void setEcho(std::function<void(std::wstring_view)> echo) { m_echo = std::move(echo); }
 
+    // A document's name as its tab shows it, without the modified mark: its file's name,
+    // or "DrawingN" for an untitled one.
+    QString documentName(AcApDocument* doc);
+    // An untitled document takes the name it had in another session (a recovered one).
+    void nameUntitled(AcApDocument* doc, const QString& name);
+
     // The File menu's actions; false when cancelled or failed (the person was told).
     bool newDocument();
     bool openDocument();

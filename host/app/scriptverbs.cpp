@@ -1,5 +1,6 @@
 #include "app/scriptverbs.h"
 
+#include "app/autosaver.h"
 #include "app/documentfiles.h"
 #include "app/uiverbs.h"
 #include "ed/editor.h"
@@ -25,6 +26,14 @@ bool save(VerbCall& v) {
     return saveDrawing(v.words.size() == 2 ? v.words[1].text : std::wstring(), v.why) == ExitStatus::done;
 }
 
+// Returns once the autosaves are on disk: a test may kill the host right after.
+bool autosave(VerbCall& v) {
+    if (v.words.size() != 1) return false;
+    if (Autosaver* saver = autosaver()) return saver->writeAll(v.why);
+    v.why = L"this host keeps no autosaves";
+    return false;
+}
+
 using enum VerbTarget;
 using enum VerbReach;
 
@@ -33,6 +42,7 @@ constexpr ScriptVerb kVerbs[] = {
     // name       file line  needs          modal window  action
     {L"open",     true,      none,          mainOnly,     &open},
     {L"save",     true,      none,          mainOnly,     &save},
+    {L"autosave", true,      none,          mainOnly,     &autosave},
     {L"click",    false,     control,       inside,       &uiverbs::click},
     {L"dclick",   false,     control,       inside,       &uiverbs::dclick},
     {L"rclick",   false,     control,       inside,       &uiverbs::rclick},

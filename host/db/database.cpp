@@ -519,5 +519,5 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*) {
     // A reader that does not evaluate fields shows the value the file keeps: the one
     // the custom properties give now.
     hostdb::evaluateFields(*this);
-    return filer->write(*this, path);
+    return filer->write(*this, path, hostdb::WriteKind::save);
 }

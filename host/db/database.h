@@ -8,6 +8,7 @@
 #include "../rx/errorstatus.h"
 #include "../rx/rxobject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -98,6 +99,14 @@ public:
     const std::wstring& filename() const { return m_fileName; }
     const hostdb::ReadReport& readReport() const { return m_readReport; }
     hostdb::ReadReport& readReport() { return m_readReport; }
+
+    // A copy of the drawing as it is now, to be written while this one goes on changing:
+    // every object under its own handle in the same order, the header, the kept sections
+    // and the preview, so that it writes the same file. It has no undo history, no file,
+    // no deferred contents (this database makes its own first) and no handle index (it
+    // finds no object by handle). It shares nothing with this database: another thread
+    // may write it while this one is changed.
+    std::unique_ptr<AcDbDatabase> copyForWriting() const;
 
     // Deletes every object and forgets every setting, as a database made empty: for the
     // file reader, which reads a damaged file again after a failed strict read.
@@ -272,13 +281,15 @@ private:
 };
 
 // Application services: the working database that commands act on.
+// Atomic: a database copied for writing is destroyed on its writer's thread, where it
+// asks whether it is the working one.
 class AcDbHostApplicationServices {
 public:
-    AcDbDatabase* workingDatabase() const { return m_working; }
-    void setWorkingDatabase(AcDbDatabase* db) { m_working = db; }
+    AcDbDatabase* workingDatabase() const { return m_working.load(std::memory_order_relaxed); }
+    void setWorkingDatabase(AcDbDatabase* db) { m_working.store(db, std::memory_order_relaxed); }
 
 private:
-    AcDbDatabase* m_working = nullptr;
+    std::atomic<AcDbDatabase*> m_working = nullptr;
 };
 
 AcDbHostApplicationServices* acdbHostApplicationServices();

@@ -118,6 +118,11 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     return Acad::eOk;
 }
 
+void AcDbSymbolTable::remapIds(const AcDbIdMapping& map) {
+    AcDbObject::remapIds(map);
+    for (AcDbObjectId& id : m_records) id = map.translate(id);
+}
+
 void AcDbSymbolTable::appendRecordId(AcDbObjectId id, const std::wstring& name) {
     m_records.push_back(id);
     m_index.emplace(key(name), m_records.size() - 1);

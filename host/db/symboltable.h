@@ -61,6 +61,8 @@ public:
     void appendRecordId(AcDbObjectId id, const std::wstring& name);
     // Keeps the name index right after a record was renamed.
     void reindex();
+    // A table is copied only with its whole database (AcDbDatabase::copyForWriting).
+    void remapIds(const AcDbIdMapping& map) override;
 
 protected:
     AcDbSymbolTable() = default;

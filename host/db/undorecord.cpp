@@ -181,9 +181,11 @@ Acad::ErrorStatus UndoRecord::redo(std::wstring& name) {
 std::wstring UndoRecord::undoName() const { return m_undo.empty() ? std::wstring() : m_undo.back()->name; }
 std::wstring UndoRecord::redoName() const { return m_redo.empty() ? std::wstring() : m_redo.back()->name; }
 
-void UndoRecord::markSaved() { m_savedSerial = m_undo.empty() ? 0 : m_undo.back()->serial; }
+std::uint64_t UndoRecord::state() const { return m_undo.empty() ? 0 : m_undo.back()->serial; }
 
-bool UndoRecord::modified() const { return (m_undo.empty() ? 0 : m_undo.back()->serial) != m_savedSerial; }
+void UndoRecord::markSaved() { m_savedSerial = state(); }
+
+bool UndoRecord::modified() const { return state() != m_savedSerial; }
 
 void UndoRecord::tell(const Step& step) {
     if (!m_listener) return;

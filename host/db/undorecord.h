@@ -73,6 +73,10 @@ public:
     // in effect differ from those at the last save (or the opening).
     void markSaved();
     bool modified() const;
+    // Names the drawing's state as the steps in effect make it: the serial of the last
+    // step in effect, 0 for none. Equal values mean the same steps in effect (an undo and
+    // a redo come back to it); every new step gives a new one.
+    std::uint64_t state() const;
 
     // The objects the last step, undo or redo exchanged, added or took out; for views
     // that redraw only what changed. Taken once: the listener is called after each.

@@ -7,6 +7,7 @@
 
 #include "../db/database.h"
 #include "../rx/utf8.h"
+#include "../rx/wholefile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace hostdxf {
@@ -54,6 +56,35 @@ void removeStaleSaves(const fs::path& target) {
     }
 }
 
+fs::path tempFor(const fs::path& target) {
+    fs::path temp = target;
+    temp += std::string(kSaveMark) + std::to_string(::getpid());
+    return temp;
+}
+
+// "plan.dwg" keeps "plan.bak"; a drawing that is itself named so has no backup.
+std::optional<fs::path> backupOf(const fs::path& target) {
+    fs::path backup = target;
+    backup.replace_extension(".bak");
+    return backup == target ? std::nullopt : std::optional(backup);
+}
+
+// A second name in the same folder for the drawing at target, by a hard link (the
+// drawing's own bytes, whatever their size, and atomic), else by a copy where the file
+// system has no links; none when there is no drawing there yet or neither works (the
+// save goes on without a backup, the older one left as it was).
+std::optional<fs::path> holdPrevious(const fs::path& target, const fs::path& backup) {
+    std::error_code ec;
+    if (!fs::is_regular_file(target, ec)) return std::nullopt;
+    removeStaleSaves(backup);
+    const fs::path held = tempFor(backup);
+    fs::remove(held, ec);
+    if (::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, held.c_str(), AT_SYMLINK_FOLLOW) == 0) return held;
+    if (fs::copy_file(target, held, fs::copy_options::overwrite_existing, ec)) return held;
+    fs::remove(held, ec);
+    return std::nullopt;
+}
+
 class DxfFiler : public hostdb::DrawingFiler {
 public:
     Acad::ErrorStatus read(AcDbDatabase& db, const std::wstring& path) override {
@@ -77,30 +108,32 @@ public:
         return readDrawingBytes(db, std::move(bytes), path);
     }
 
-    Acad::ErrorStatus write(const AcDbDatabase& db, const std::wstring& path) override {
-        const std::string text = writeDrawing(db);
+    Acad::ErrorStatus write(const AcDbDatabase& db, const std::wstring& path, hostdb::WriteKind kind) override {
+        const bool save = kind == hostdb::WriteKind::save;
+        const std::string text = writeDrawing(db, save ? Preview::drawn : Preview::kept);
         const fs::path target = hostrx::widePath(path);
         std::error_code ec;
         if (fs::is_directory(target, ec)) return Acad::eIsAFolder;
         removeStaleSaves(target);
         // Write beside the target and rename over it: the old file survives any failure.
-        fs::path temp = target;
-        temp += std::string(kSaveMark) + std::to_string(::getpid());
-        {
-            std::FILE* f = std::fopen(temp.c_str(), "wb");
-            if (!f) return Acad::eFileAccessErr;
-            const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-            const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-            const bool closed = std::fclose(f) == 0;
-            if (!written || !flushed || !closed) {
-                fs::remove(temp, ec);
-                return Acad::eWriteError;
-            }
+        const fs::path temp = tempFor(target);
+        if (const auto written = hostrx::writeWholeFile(temp, text); written != hostrx::WholeFileWrite::done) {
+            fs::remove(temp, ec);
+            return written == hostrx::WholeFileWrite::notOpened ? Acad::eFileAccessErr : Acad::eWriteError;
         }
+        std::optional<fs::path> backup = save ? backupOf(target) : std::nullopt;
+        // The previous drawing takes a second name first, so that the rename below
+        // keeps it; the backup's own name changes only once the save went through.
+        const std::optional<fs::path> previous = backup ? holdPrevious(target, *backup) : std::nullopt;
         fs::rename(temp, target, ec);
         if (ec) {
             fs::remove(temp, ec);
+            if (previous) fs::remove(*previous, ec);
             return Acad::eWriteError;
+        }
+        if (previous) {
+            fs::rename(*previous, *backup, ec);
+            if (ec) fs::remove(*previous, ec);
         }
         return Acad::eOk;
     }

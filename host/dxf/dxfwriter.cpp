@@ -25,9 +25,9 @@ void writePreservedSections(WriterContext& ctx) {
     }
 }
 
-void writeThumbnail(WriterContext& ctx) {
+void writeThumbnail(WriterContext& ctx, Preview preview) {
     const AcDbDatabase& db = ctx.db();
-    const DrawingPreviewMaker maker = drawingPreviewMaker();
+    const DrawingPreviewMaker maker = preview == Preview::drawn ? drawingPreviewMaker() : nullptr;
     const std::vector<std::uint8_t> made = maker ? maker(db) : std::vector<std::uint8_t>{};
     const std::vector<std::uint8_t>& bytes = maker ? made : db.thumbnailBitmap();
     if (bytes.empty()) return;
@@ -37,7 +37,7 @@ void writeThumbnail(WriterContext& ctx) {
     ctx.endSection();
 }
 
-std::string run(WriterContext& ctx) {
+std::string run(WriterContext& ctx, Preview preview) {
     using namespace writing;
     TagWriter& out = ctx.out();
     writeHeader(ctx);
@@ -49,7 +49,7 @@ std::string run(WriterContext& ctx) {
     writeEntities(ctx);
     writeObjects(ctx);
     writePreservedSections(ctx);
-    writeThumbnail(ctx);
+    writeThumbnail(ctx, preview);
     out.text(0, "EOF");
     // The handle seed is known only now that every written record has its handle.
     std::string& text = out.data();
@@ -62,11 +62,11 @@ std::string run(WriterContext& ctx) {
 
 }  // namespace
 
-std::string writeDrawing(const AcDbDatabase& db) {
+std::string writeDrawing(const AcDbDatabase& db, Preview preview) {
     // Every object gets written, and the objects section walks all of them.
     db.loadAllContents();
     WriterContext ctx(db);
-    return run(ctx);
+    return run(ctx, preview);
 }
 
 }  // namespace hostdxf

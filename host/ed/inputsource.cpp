@@ -4,14 +4,16 @@
 
 namespace hosted {
 
+std::optional<InputLine> scriptLine(std::string raw, int number) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.starts_with(";")) return std::nullopt;
+    return InputLine{hostrx::utf8ToWide(hostrx::repairUtf8(raw)), number};
+}
+
 std::optional<InputLine> ScriptInput::next(Request) {
     std::string line;
-    while (std::getline(m_in, line)) {
-        ++m_number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.starts_with(";")) continue;
-        return InputLine{hostrx::utf8ToWide(hostrx::repairUtf8(line)), m_number};
-    }
+    while (std::getline(m_in, line))
+        if (auto taken = scriptLine(std::move(line), ++m_number)) return taken;
     return std::nullopt;
 }
 

@@ -50,8 +50,11 @@ public:
     virtual bool typeAhead(const std::vector<InputLine>&) { return false; }
 };
 
-// A script: one answer a line. Comment lines (";" first) are skipped; a trailing
-// carriage return is dropped; text is UTF-8.
+// One line of a script as read, numbered: nullopt for a comment line (";" first),
+// which is skipped; a trailing carriage return is dropped; text is UTF-8.
+std::optional<InputLine> scriptLine(std::string raw, int number);
+
+// A script: one answer a line, as scriptLine takes them.
 class ScriptInput : public InputSource {
 public:
     ScriptInput(std::istream& in, std::wstring name) : m_in(in), m_name(std::move(name)) {}

@@ -95,6 +95,35 @@ class Display:
         self.server.wait(timeout=10)
 
 
+def start_work(work):
+    """The work folder made anew; false, and said why, when a tool is missing."""
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if not shutil.which(tool)]
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed (Debian packages xvfb, xdotool, x11-apps)")
+        return False
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    return True
+
+
+def stop(program, display):
+    """Ends the program if it still runs, then the display."""
+    if program.poll() is None:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+    display.close()
+
+
+def report(failures, work):
+    for message in failures:
+        print(message)
+    print(f"screenshots in {work}")
+    return 1 if failures else 0
+
+
 def settle():
     time.sleep(1.0)
 
@@ -189,12 +218,8 @@ def check_dragged_block(drawing, library):
 
 def main():
     host, source, library, work = (os.path.abspath(a) for a in sys.argv[1:5])
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if not shutil.which(tool)]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (Debian packages xvfb, xdotool, x11-apps)")
+    if not start_work(work):
         return SKIPPED
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
     # The drawing is saved at the end: a copy of the sample.
     drawing = os.path.join(work, "drawing.dwg")
     shutil.copyfile(source, drawing)
@@ -204,7 +229,8 @@ def main():
     display = Display(work)
     failures = []
     program = subprocess.Popen([host, "--open", drawing],
-                               env=display.env(XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=work), cwd=work,
+                               env=display.env(XDG_CONFIG_HOME=os.path.join(work, "config"),
+                                               XDG_STATE_HOME=os.path.join(work, "state"), TMPDIR=work), cwd=work,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         window = display.tool("xdotool", "search", "--sync", "--onlyvisible", "--name", "Marvolt Host").split()[0]
@@ -257,17 +283,8 @@ def main():
     except (subprocess.SubprocessError, StopIteration, IndexError) as e:
         failures.append(f"the desktop run failed: {e}")
     finally:
-        if program.poll() is None:
-            program.terminate()
-            try:
-                program.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-        display.close()
-    for message in failures:
-        print(message)
-    print(f"screenshots in {work}")
-    return 1 if failures else 0
+        stop(program, display)
+    return report(failures, work)
 
 
 if __name__ == "__main__":

@@ -183,7 +183,7 @@ public:
         calls.push_back(L"read " + path);
         return Acad::eOk;
     }
-    Acad::ErrorStatus write(const AcDbDatabase&, const std::wstring& path) override {
+    Acad::ErrorStatus write(const AcDbDatabase&, const std::wstring& path, hostdb::WriteKind) override {
         calls.push_back(L"write " + path);
         return Acad::eOk;
     }
