@@ -55,6 +55,17 @@ TEST(TextFormat, GroupsScopeTheirLook) {
     EXPECT_TRUE(runs[2].underline);
 }
 
+// Runs split where the look changes, never where text merely passes a code or a group
+// that leaves the look as it was.
+TEST(TextFormat, TextInOneLookIsOneRun) {
+    const auto runs = parseMText(L"ab{cd}%%dx\\~y\\U+00E9{\\C1;}z\\Sp/q;")[0].runs;
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, L"abcd\u00B0x y\u00E9zp/q");
+    const auto single = parseSingleLineText(L"50%%d x\\U+00E9 %%p1");
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].text, L"50\u00B0 x\u00E9 \u00B11");
+}
+
 TEST(TextFormat, AbsoluteHeightReplacesTheEntitysAndRelativeScalesIt) {
     const auto runs = parseMText(L"\\H7;a\\H0.5x;b")[0].runs;
     ASSERT_EQ(runs.size(), 2u);
