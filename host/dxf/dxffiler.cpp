@@ -69,6 +69,10 @@ public:
             report.message = path + L" is a folder, not a drawing.";
             return Acad::eIsAFolder;
         }
+        if (!fs::is_regular_file(status)) {
+            report.message = L"The path " + path + L" is not a file.";
+            return Acad::eNotAFile;
+        }
         auto bytes = FileBytes::open(p);
         if (!bytes) {
             report.message = L"The drawing " + path + L" cannot be read.";
