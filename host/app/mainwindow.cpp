@@ -10,6 +10,7 @@
 #include "ed/commandline.h"
 #include "ed/macro.h"
 #include "ed/userio.h"
+#include "rx/pathtext.h"
 #include "ui/framework/modal.h"
 #include "ui/render/drawingview.h"
 
@@ -270,7 +271,8 @@ void MainWindow::updateEditMenu() {
 }
 
 QString MainWindow::documentLabel(AcApDocument* doc) {
-    const QString path = QString::fromWCharArray(doc->fileName());
+    // A name's bytes that are not UTF-8 show as \xE9.
+    const QString path = QString::fromStdWString(hostrx::shownName(doc->fileName()));
     QString label;
     if (!path.isEmpty()) {
         label = QFileInfo(path).fileName();

@@ -1,6 +1,6 @@
 #include "ed/inputsource.h"
 
-#include "rx/utf8.h"
+#include "rx/pathtext.h"
 
 namespace hosted {
 
@@ -10,7 +10,9 @@ std::optional<InputLine> ScriptInput::next(Request) {
         ++m_number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.starts_with(";")) continue;
-        return InputLine{hostrx::utf8ToWide(hostrx::repairUtf8(line)), m_number};
+        // Bytes that are not UTF-8 pass through as the escapes of a file name's bytes,
+        // so that "@open" and "@save" take any name; elsewhere they show as U+FFFD.
+        return InputLine{hostrx::nameText(line), m_number};
     }
     return std::nullopt;
 }
