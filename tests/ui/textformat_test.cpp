@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainCase{"UnicodeEscape", L"\\U+00B0C", L"\u00B0C"},
                     PlainCase{"UnknownCodeLetterDropped", L"unknown \\Zcode", L"unknown code"},
                     PlainCase{"UnclosedArgumentEndsTheText", L"x\\fArial", L"x"},
-                    PlainCase{"GroupsNest", L"{a{\\C2;b}c}", L"abc"}),
+                    PlainCase{"GroupsNest", L"{a{\\C2;b}c}", L"abc"},
+                    PlainCase{"ColourNumbersPastAnyColour", L"\\C4444444444444444444444;a\\c-1e30;b\\Cnan;c", L"abc"}),
     [](const testing::TestParamInfo<PlainCase>& row) { return std::string(row.param.name); });
 
 TEST(TextFormat, GroupsScopeTheirLook) {

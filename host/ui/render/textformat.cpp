@@ -1,5 +1,6 @@
 #include "ui/render/textformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
@@ -35,6 +36,10 @@ double number(std::wstring_view s) {
     const std::wstring copy(s);
     return std::wcstod(copy.c_str(), nullptr);
 }
+
+// A code's number brought into [low, high] before it becomes an integer, which a value
+// out of range (or not a number) must never reach; not a number counts as low.
+double bounded(double v, double low, double high) { return std::isnan(v) ? low : std::clamp(v, low, high); }
 
 // \U+XXXX at s[i] (the backslash); the character and the length taken, or 0 when it is not one.
 std::size_t unicodeEscape(std::wstring_view s, std::size_t i, wchar_t& out) {
@@ -188,13 +193,15 @@ std::vector<FormattedParagraph> parseMText(std::wstring_view s) {
                 break;
             }
             case L'C': {
-                look.colorIndex = static_cast<int>(number(argument(s, i + 2, next)));
+                // 0 ByBlock, 1..255 a palette colour; anything else is no colour the
+                // renderer draws, and a value past any int is kept from overflowing.
+                look.colorIndex = static_cast<int>(bounded(number(argument(s, i + 2, next)), -1.0, 256.0));
                 look.rgb.reset();
                 break;
             }
             case L'c': {
                 // A true colour written as a decimal number in BGR order.
-                const auto v = static_cast<unsigned>(number(argument(s, i + 2, next)));
+                const auto v = static_cast<unsigned>(bounded(number(argument(s, i + 2, next)), 0.0, 16777215.0));
                 look.rgb = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
                 break;
             }
