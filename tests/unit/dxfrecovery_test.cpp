@@ -110,6 +110,24 @@ TEST(Recovering, FieldsOfTheRefusedReadAreForgotten) {
     EXPECT_EQ(hostdb::evaluateFields(db), 1);
 }
 
+// Damaged drawings that the fuzzers found saving unsound files once recovered: each
+// must now save one that the strict read takes.
+TEST(Recovering, FuzzerFindsSaveSoundFiles) {
+    // Two drawings run together: objects owned by handles that, in the first, belong to
+    // a block's end markers, which the recovering read erased and never saves.
+    for (const char* name : {"drawing_pipeline_fuzz/owned-by-erased-block-end"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(MARVOLT_FUZZ_CORPUS) + "/" + name, std::ios::binary);
+        const std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(damaged.empty());
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(readDrawingBytes(db, damaged, L"damaged.dwg"), Acad::eOk);
+        AcDbDatabase saved(false, true);
+        EXPECT_EQ(readDrawingBytes(saved, hostdxf::writeDrawing(db), L"saved.dwg", Recovery::refuse), Acad::eOk)
+            << hostrx::wideToUtf8(saved.readReport().message);
+    }
+}
+
 // Windows line ends are how many writers end lines: no damage at all.
 TEST(Recovering, WindowsLineEndsAreSound) {
     std::string crlf;
