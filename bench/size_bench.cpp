@@ -43,23 +43,18 @@ constexpr int kWidth = 1600, kHeight = 1000;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Text of about n characters: notes in words, or the same notes dense with codes.
-std::wstring plainText(std::size_t n) {
-    const std::wstring words = L"all dimensions in millimetres unless noted otherwise ";
-    std::wstring text;
-    text.reserve(n + words.size());
-    while (text.size() < n) text += words;
-    text.resize(n);
-    return text;
-}
-
-std::wstring codedText(std::size_t n) {
-    const std::wstring piece = L"{\\C1;\\LRed\\l} \\H2x;tall\\H0.5x; \\S1/2; 90%%d \\U+2300;12\\P";
+std::wstring repeatedTo(std::wstring_view piece, std::size_t n) {
     std::wstring text;
     text.reserve(n + piece.size());
     while (text.size() < n) text += piece;
     text.resize(n);
     return text;
+}
+
+// Text of n characters: notes in words, or the same notes dense with codes.
+std::wstring plainText(std::size_t n) { return repeatedTo(L"all dimensions in millimetres unless noted otherwise ", n); }
+std::wstring codedText(std::size_t n) {
+    return repeatedTo(L"{\\C1;\\LRed\\l} \\H2x;tall\\H0.5x; \\S1/2; 90%%d \\U+2300;12\\P", n);
 }
 
 // One pass over the characters: the floor under any formatting.

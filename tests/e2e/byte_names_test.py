@@ -15,6 +15,8 @@ import sys
 
 import ezdxf
 
+from golden import report
+
 SHOW = b"@ui show main\n@ui show view\n"
 
 # name, the drawing opened, arguments, script, the files the run must save, lines the
@@ -61,10 +63,7 @@ def main(host, drawing, work):
                 failures.append(f"{name}: ezdxf cannot read {target!r}: {e}")
         if not opened and b"The drawing gone\\xE9.dwg does not exist." not in run.stderr:
             failures.append(f"{name}: standard error {run.stderr!r}")
-    for f in failures:
-        print(f)
-    print(f"{len(CASES)} cases, {len(failures)} failures")
-    return 1 if failures else 0
+    return report(len(CASES), failures)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,8 @@ import sys
 
 import ezdxf
 
+from golden import report
+
 NOTE = ("{\\LGeneral notes:\\l} all dimensions in mm, {\\C1;verify on site} before cutting; "
         "tolerance \\S1/2; mm unless noted.\\P")
 NOTE_SHOWN = "General notes: all dimensions in mm, verify on site before cutting; tolerance 1/2 mm unless noted.\n"
@@ -67,10 +69,7 @@ def main(host, work):
             failures.append("the saved MText differs from the one opened")
         if [t.dxf.text for t in model.query("TEXT")] != [line]:
             failures.append("the saved text differs from the one opened")
-    for f in failures:
-        print(f)
-    print(f"{len(failures)} failures")
-    return 1 if failures else 0
+    return report(1, failures)
 
 
 if __name__ == "__main__":

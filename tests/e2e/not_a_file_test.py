@@ -13,6 +13,8 @@ import stat
 import subprocess
 import sys
 
+from golden import report
+
 # A host that opened the pipe waits for ever; a refusal comes at once.
 WAIT = 60
 REFUSED = "The path {p} is not a file."
@@ -70,10 +72,7 @@ def main(host, drawing, work):
             failures.append(f"{name}: standard error {run.stderr!r}, expected {err_line.format(p=p)!r}")
         if not stat.S_ISFIFO(os.lstat(os.path.join(work, "pipe.dwg")).st_mode):
             failures.append(f"{name}: the pipe was replaced")
-    for f in failures:
-        print(f)
-    print(f"{len(CASES)} cases, {len(failures)} failures")
-    return 1 if failures else 0
+    return report(len(CASES), failures)
 
 
 if __name__ == "__main__":
