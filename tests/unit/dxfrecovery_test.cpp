@@ -114,8 +114,10 @@ TEST(Recovering, FieldsOfTheRefusedReadAreForgotten) {
 // must now save one that the strict read takes.
 TEST(Recovering, FuzzerFindsSaveSoundFiles) {
     // Two drawings run together: objects owned by handles that, in the first, belong to
-    // a block's end markers, which the recovering read erased and never saves.
-    for (const char* name : {"drawing_pipeline_fuzz/owned-by-erased-block-end"}) {
+    // a block's end markers, which the recovering read erased and never saves. Then an
+    // entity whose reactors' opening group was damaged: the owner group they held stood
+    // before the entity's own.
+    for (const char* name : {"drawing_pipeline_fuzz/owned-by-erased-block-end", "drawing_pipeline_fuzz/stray-owner-in-head"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(MARVOLT_FUZZ_CORPUS) + "/" + name, std::ios::binary);
         const std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
