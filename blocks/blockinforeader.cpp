@@ -1,5 +1,6 @@
 #include "blocks/blockworker.h"
 
+#include "frame/commandlineprinter.h"
 #include "frame/errorreport.h"
 
 #include <memory>
@@ -55,6 +56,9 @@ Acad::ErrorStatus BlockWorker::getBlockInfoFromdDb(BlockInfoArray& blocks) {
     Acad::ErrorStatus es = library->readDwgFile(dwgPath.c_str(), _SH_DENYNO, false, nullptr);
     if (es != Acad::eOk) {
         MARVOLT_REPORT(es, L"Failed to open drawing", kReader);
+        // The reader's own words say which: missing, a folder, a pipe, damaged.
+        if (const std::wstring& why = library->readReport().message; !why.empty())
+            printToCommandLine(L"\n%s", why.c_str());
         return es;
     }
     AcDbBlockTable* table = nullptr;

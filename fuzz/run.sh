@@ -21,18 +21,24 @@ seconds="${2:-30}"
 shift $(( $# < 2 ? $# : 2 ))
 only=" $* "
 seeds="$build/fuzz-seeds"
+# The font and message-bus libraries keep caches until the process ends, which the
+# leak checker would take for leaks of the fuzzers that draw text; ours still fail.
+export LSAN_OPTIONS="suppressions=$here/../.ci/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 
 # Seeds: the fixture drawings and the samples for the readers of drawings; their stored
 # previews and block icons for the bitmap decoders; the end-to-end scripts for the
-# script line reader.
-if [ ! -d "$seeds/scripts" ]; then
+# script line reader; the texts with codes of the drawings for the text formatting.
+if [ ! -d "$seeds/texts" ]; then
   rm -rf "$seeds"
-  mkdir -p "$seeds/drawings" "$seeds/bitmaps" "$seeds/tails" "$seeds/scripts"
+  mkdir -p "$seeds/drawings" "$seeds/bitmaps" "$seeds/tails" "$seeds/scripts" "$seeds/texts"
   /usr/bin/python3 "$here/../tests/fixtures/make_fixtures.py" "$seeds/drawings" > /dev/null
   cp "$here/../samples/"*.dwg "$seeds/drawings/"
   /usr/bin/python3 "$here/extract_bitmaps.py" "$seeds/drawings" "$seeds/bitmaps" "$seeds/tails"
+  /usr/bin/python3 "$here/extract_texts.py" "$seeds/drawings" "$seeds/texts"
+  # The pipeline's mutations draw on the file's structure and its entities' groups both.
+  cat "$here/dxf.dict" "$here/drawing.dict" > "$seeds/drawing-pipeline.dict"
   for script in "$here"/../tests/e2e/*/*.scr "$here"/../samples/*.scr; do
     cp "$script" "$seeds/scripts/$(basename "$(dirname "$script")")-$(basename "$script")"
   done
@@ -79,4 +85,7 @@ run preview_reader_fuzz "$seeds/tails" 16384 -dict="$here/dxf.dict" || status=1
 run dib_decoder_fuzz "$seeds/bitmaps" 8192 || status=1
 run icon_decoder_fuzz "$seeds/bitmaps" 8192 || status=1
 run script_line_fuzz "$seeds/scripts" 2048 -dict="$here/script.dict" || status=1
+run text_format_fuzz "$seeds/texts" 65536 || status=1
+# Up to a megabyte: room for a cost that grows faster than the drawing to show.
+run drawing_pipeline_fuzz "$seeds/drawings" 1048576 -dict="$seeds/drawing-pipeline.dict" || status=1
 exit "$status"

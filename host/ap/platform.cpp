@@ -1,5 +1,6 @@
 #include "ap/platform.h"
 
+#include "rx/pathtext.h"
 #include "rx/textcase.h"
 #include "rx/utf8.h"
 #include "ed/wideformat.h"
@@ -22,7 +23,7 @@ namespace {
 
 std::wstring tempDirectory() {
     const char* env = std::getenv("TMPDIR");
-    std::wstring dir = hostrx::utf8ToWide(env && *env ? env : "/tmp");
+    std::wstring dir = hostrx::nameText(env && *env ? env : "/tmp");
     if (dir.back() != L'/') dir += L'/';
     return dir;
 }
@@ -81,7 +82,7 @@ FoundNames namesInFolder(const std::filesystem::path& folder, std::wstring_view 
     FoundNames found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::wstring name = hostrx::utf8ToWide(it->path().filename().string());
+        const std::wstring name = hostrx::pathText(it->path().filename());
         if (answerable(name) && wildcardMatch(name, pattern)) found.emplace_back(name, attributesOf(it->path()));
     }
     std::sort(found.begin(), found.end());
@@ -93,9 +94,9 @@ FoundNames findAll(std::wstring_view pattern) {
     const std::wstring_view folder = slash == std::wstring_view::npos ? L"." : pattern.substr(0, slash + 1);
     const std::wstring_view name = pattern.substr(slash == std::wstring_view::npos ? 0 : slash + 1);
     if (!answerable(name) || hasWildcards(folder)) return {};
-    const std::filesystem::path folderPath(hostrx::wideToUtf8(folder));
+    const std::filesystem::path folderPath = hostrx::widePath(folder);
     if (hasWildcards(name)) return namesInFolder(folderPath, name);
-    const std::filesystem::path path(hostrx::wideToUtf8(pattern));
+    const std::filesystem::path path = hostrx::widePath(pattern);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
     return {{std::wstring(name), attributesOf(path)}};
@@ -135,7 +136,7 @@ void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fna
 
 BOOL PathFileExistsW(const wchar_t* path) {
     struct stat info {};
-    return path && ::stat(hostrx::wideToUtf8(path).c_str(), &info) == 0;
+    return path && ::stat(hostrx::widePath(path).c_str(), &info) == 0;
 }
 
 int _vsnwprintf_s(wchar_t* buffer, std::size_t sizeOfBuffer, std::size_t count, const wchar_t* format,
@@ -174,7 +175,7 @@ DWORD GetModuleFileNameW(HINSTANCE module, wchar_t* fileName, DWORD size) {
         if (n <= 0) return 0;
         path.assign(exe, static_cast<std::size_t>(n));
     }
-    const std::wstring wide = hostrx::utf8ToWide(path);
+    const std::wstring wide = hostrx::nameText(path);
     const std::size_t n = std::min<std::size_t>(wide.size(), size - 1);
     std::wmemcpy(fileName, wide.data(), n);
     fileName[n] = L'\0';
@@ -189,7 +190,7 @@ wchar_t* CharUpperW(wchar_t* text) {
 
 int _wstat64(const wchar_t* path, struct _stat64* buffer) {
     struct stat info {};
-    if (!path || !buffer || ::stat(hostrx::wideToUtf8(path).c_str(), &info) != 0) return -1;
+    if (!path || !buffer || ::stat(hostrx::widePath(path).c_str(), &info) != 0) return -1;
     buffer->st_mtime = info.st_mtim.tv_sec;
     buffer->st_size = S_ISDIR(info.st_mode) ? 0 : info.st_size;
     buffer->st_mode = info.st_mode & (_S_IFMT | 0777u);

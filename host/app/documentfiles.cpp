@@ -2,6 +2,7 @@
 
 #include "ap/docmanager.h"
 #include "app/autosaver.h"
+#include "rx/pathtext.h"
 
 namespace hostapp {
 
@@ -10,7 +11,7 @@ ExitStatus openDrawing(const std::wstring& path, std::wstring& message) {
     std::wstring why;
     const Acad::ErrorStatus es = acDocManager->openDocument(path, doc, why);
     if (es == Acad::eOk) return ExitStatus::done;
-    message = L"cannot open " + path + L": " + (why.empty() ? std::wstring(acadErrorStatusText(es)) : why);
+    message = L"cannot open " + hostrx::shownName(path) + L": " + (why.empty() ? std::wstring(acadErrorStatusText(es)) : why);
     return ExitStatus::fileFailed;
 }
 
@@ -22,8 +23,8 @@ ExitStatus saveDocument(AcApDocument& doc, const std::wstring& path, std::wstrin
     }
     if (const Acad::ErrorStatus es = doc.database()->saveAs(target.c_str()); es != Acad::eOk) {
         message = es == Acad::eRecoveredFromFile
-                      ? target + L" is the damaged file this drawing was recovered from: save it under a new name"
-                      : L"cannot save " + target + L" [" + acadErrorStatusText(es) + L"]";
+                      ? hostrx::shownName(target) + L" is the damaged file this drawing was recovered from: save it under a new name"
+                      : L"cannot save " + hostrx::shownName(target) + L" [" + acadErrorStatusText(es) + L"]";
         return ExitStatus::fileFailed;
     }
     doc.setFileName(target);

@@ -22,6 +22,7 @@
 #include "ed/inputsource.h"
 #include "ed/userio.h"
 #include "rx/moduleloader.h"
+#include "rx/pathtext.h"
 #include "rx/utf8.h"
 #include "ui/framework/frame.h"
 #include "ui/framework/modal.h"
@@ -54,6 +55,21 @@ struct Options {
 };
 
 enum class Parsed { run, answered, wrong };
+
+// Qt reads the arguments as text, which loses the bytes of a file name that are not
+// UTF-8: the value of an option or a drawing is taken again from the argument it came
+// from, whole or after "--option=".
+std::string argumentBytes(const QString& value, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view raw(argv[i]);
+        if (QString::fromLocal8Bit(raw.data(), static_cast<qsizetype>(raw.size())) == value) return std::string(raw);
+        const auto equals = raw.find('=');
+        if (raw.starts_with("--") && equals != std::string_view::npos &&
+            QString::fromLocal8Bit(raw.data() + equals + 1, static_cast<qsizetype>(raw.size() - equals - 1)) == value)
+            return std::string(raw.substr(equals + 1));
+    }
+    return value.toStdString();
+}
 
 // Answers --help and --version itself; a wrong option is said on stderr with the usage.
 Parsed parse(int argc, char** argv, Options& o) {
@@ -94,13 +110,13 @@ Parsed parse(int argc, char** argv, Options& o) {
         return Parsed::answered;
     }
     const auto value = [&](const QCommandLineOption& option) {
-        return parser.isSet(option) ? std::optional(parser.value(option).toStdString()) : std::nullopt;
+        return parser.isSet(option) ? std::optional(argumentBytes(parser.value(option), argc, argv)) : std::nullopt;
     };
     o.script = value(script);
     o.save = value(save);
     o.module = value(module);
     o.show = parser.isSet(show);
-    for (const QString& d : parser.values(open) + parser.positionalArguments()) o.drawings.push_back(d.toStdString());
+    for (const QString& d : parser.values(open) + parser.positionalArguments()) o.drawings.push_back(argumentBytes(d, argc, argv));
     return Parsed::run;
 }
 
@@ -143,10 +159,10 @@ ExitStatus runInput(const Options& o, hostapp::MainWindow& window, std::wstring&
     std::error_code ec;
     std::ifstream file(*o.script);
     if (!file || std::filesystem::is_directory(*o.script, ec)) {
-        message = L"cannot read script " + hostrx::utf8ToWide(*o.script);
+        message = L"cannot read script " + hostrx::shownName(hostrx::nameText(*o.script));
         return ExitStatus::fileFailed;
     }
-    hostapp::WindowedScript lines(file, hostrx::utf8ToWide(*o.script));
+    hostapp::WindowedScript lines(file, hostrx::shownName(hostrx::nameText(*o.script)));
     return runScript(lines, message);
 }
 
@@ -185,7 +201,7 @@ public:
 ExitStatus openDrawings(const std::vector<std::string>& drawings, std::wstring& message) {
     const std::vector<std::string> paths = drawings.empty() ? std::vector<std::string>{""} : drawings;
     for (const auto& path : paths) {
-        if (const ExitStatus rc = hostapp::openDrawing(hostrx::utf8ToWide(path), message); rc != ExitStatus::done) return rc;
+        if (const ExitStatus rc = hostapp::openDrawing(hostrx::nameText(path), message); rc != ExitStatus::done) return rc;
     }
     return ExitStatus::done;
 }
@@ -215,7 +231,7 @@ int run(const Options& o) {
     // with RECOVER when it means to.
     if (!o.script) hostapp::offerRecovery();
     ExitStatus rc = runInput(o, *window, message);
-    if (rc == ExitStatus::done && o.save) rc = hostapp::saveDrawing(hostrx::utf8ToWide(*o.save), message);
+    if (rc == ExitStatus::done && o.save) rc = hostapp::saveDrawing(hostrx::nameText(*o.save), message);
     std::wstring ignored;
     if (loader.isLoaded()) loader.unload(ignored);
     hostapp::removeBuiltinCommands();

@@ -10,6 +10,7 @@
 #include "ed/commandline.h"
 #include "ed/macro.h"
 #include "ed/userio.h"
+#include "rx/pathtext.h"
 #include "ui/framework/modal.h"
 #include "ui/render/drawingview.h"
 
@@ -274,7 +275,8 @@ void MainWindow::updateEditMenu() {
 }
 
 QString MainWindow::documentName(AcApDocument* doc) {
-    const QString path = QString::fromWCharArray(doc->fileName());
+    // A name's bytes that are not UTF-8 show as \xE9.
+    const QString path = QString::fromStdWString(hostrx::shownName(doc->fileName()));
     if (!path.isEmpty()) return QFileInfo(path).fileName();
     auto it = std::find_if(m_untitled.begin(), m_untitled.end(), [&](const auto& u) { return u.first == doc; });
     if (it == m_untitled.end()) {

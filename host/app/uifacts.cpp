@@ -5,6 +5,7 @@
 #include "app/scriptverbs.h"
 #include "app/uicontrols.h"
 #include "ed/commandline.h"
+#include "rx/pathtext.h"
 #include "ui/framework/controls.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dockbar.h"
@@ -109,7 +110,7 @@ void showPalette() {
 void showView(QWidget* w) {
     auto* view = dynamic_cast<hostui::DrawingView*>(w);
     AcApDocument* doc = curDoc();
-    const QString path = doc ? QString::fromWCharArray(doc->fileName()) : QString();
+    const QString path = doc ? QString::fromStdWString(hostrx::shownName(doc->fileName())) : QString();
     printFact(QString("@ view entities=%1 path=%2").arg(view ? view->entityCount() : 0).arg(quoted(path)).toStdWString());
     if (!view) return;
     // One fact a line: an MText's paragraph breaks are written as \n, as in tips.

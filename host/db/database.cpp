@@ -67,6 +67,9 @@ void AcDbDatabase::discardContents() {
     }
     m_objectSlots.clear();
     m_byHandle.clear();
+    // Both point into the slots just freed.
+    m_fieldSlots.clear();
+    m_changes = {};
     m_handseed = AcDbHandle(1);
     m_blockTableId = m_layerTableId = m_textStyleTableId = m_dimStyleTableId = m_linetypeTableId = AcDbObjectId();
     m_viewportTableId = m_viewTableId = m_ucsTableId = m_regAppTableId = m_namedObjectsDictId = AcDbObjectId();

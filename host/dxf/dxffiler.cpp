@@ -6,6 +6,7 @@
 #include "textcodec.h"
 
 #include "../db/database.h"
+#include "../rx/pathtext.h"
 #include "../rx/utf8.h"
 #include "../rx/wholefile.h"
 
@@ -25,11 +26,19 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kSaveMark = ".marvolt-save-";
+// A name holds at most 255 bytes: the temporary file takes the drawing's name cut short
+// enough that the mark and a process id still fit.
+constexpr std::size_t kLongestSavePrefix = 255 - kSaveMark.size() - 10;
+
+// The name of target's temporary files up to the process id.
+std::string savePrefix(const fs::path& target) {
+    return target.filename().native().substr(0, kLongestSavePrefix) + std::string(kSaveMark);
+}
 
 // The process id a temporary file of target's saves carries, or none for any other name.
 std::optional<pid_t> saverOf(const fs::path& entry, const fs::path& target) {
     const std::string name = entry.filename().string();
-    const std::string prefix = target.filename().string() + std::string(kSaveMark);
+    const std::string prefix = savePrefix(target);
     if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() - prefix.size() > 9) return std::nullopt;
     pid_t pid = 0;
     for (const char c : std::string_view(name).substr(prefix.size())) {
@@ -57,9 +66,7 @@ void removeStaleSaves(const fs::path& target) {
 }
 
 fs::path tempFor(const fs::path& target) {
-    fs::path temp = target;
-    temp += std::string(kSaveMark) + std::to_string(::getpid());
-    return temp;
+    return target.parent_path() / (savePrefix(target) + std::to_string(::getpid()));
 }
 
 // "plan.dwg" keeps "plan.bak"; a drawing that is itself named so has no backup.
@@ -90,19 +97,24 @@ public:
     Acad::ErrorStatus read(AcDbDatabase& db, const std::wstring& path) override {
         auto& report = db.readReport();
         const fs::path p = hostrx::widePath(path);
+        const std::wstring shown = hostrx::shownName(path);
         std::error_code ec;
         const auto status = fs::status(p, ec);
         if (ec || !fs::exists(status)) {
-            report.message = L"The drawing " + path + L" does not exist.";
+            report.message = L"The drawing " + shown + L" does not exist.";
             return Acad::eFileNotFound;
         }
         if (fs::is_directory(status)) {
-            report.message = path + L" is a folder, not a drawing.";
+            report.message = shown + L" is a folder, not a drawing.";
             return Acad::eIsAFolder;
+        }
+        if (!fs::is_regular_file(status)) {
+            report.message = L"The path " + shown + L" is not a file.";
+            return Acad::eNotAFile;
         }
         auto bytes = FileBytes::open(p);
         if (!bytes) {
-            report.message = L"The drawing " + path + L" cannot be read.";
+            report.message = L"The drawing " + shown + L" cannot be read.";
             return Acad::eFileAccessErr;
         }
         return readDrawingBytes(db, std::move(bytes), path);

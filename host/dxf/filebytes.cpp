@@ -8,27 +8,28 @@
 #include <unistd.h>
 
 namespace hostdxf {
-namespace {
 
-// Owns a file descriptor for the length of a read.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
+FileDescriptor::~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+}
 
-private:
-    int m_fd;
-};
+bool isRegularFile(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
-}  // namespace
+FileDescriptor openRegularFile(const std::filesystem::path& path) {
+    if (!isRegularFile(path)) return FileDescriptor(-1);
+    // O_NONBLOCK: should the name have become a pipe since, opening it does not wait;
+    // reads of a regular file do not heed the flag.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileDescriptor(-1);
+    return fd;
+}
 
 bool readFileBytes(const std::filesystem::path& path, std::string& data) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor fd = openRegularFile(path);
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || st.st_size < 0) return false;
     data.resize(static_cast<std::size_t>(st.st_size));
@@ -46,10 +47,10 @@ bool readFileBytes(const std::filesystem::path& path, std::string& data) {
 
 std::shared_ptr<const FileBytes> FileBytes::open(const std::filesystem::path& path) {
     std::shared_ptr<FileBytes> bytes(new FileBytes());
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor fd = openRegularFile(path);
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return nullptr;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (st.st_size > 0) {
         const auto size = static_cast<std::size_t>(st.st_size);
         void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
         if (at != MAP_FAILED) {
@@ -59,7 +60,7 @@ std::shared_ptr<const FileBytes> FileBytes::open(const std::filesystem::path& pa
             return bytes;
         }
     }
-    // Not mappable (empty, or not a regular file): read it.
+    // Not mappable (empty, or a file system that cannot map): read it.
     if (!readFileBytes(path, bytes->m_buffer)) return nullptr;
     bytes->m_view = bytes->m_buffer;
     return bytes;

@@ -8,6 +8,30 @@
 
 namespace hostdxf {
 
+// Owns a file descriptor; -1 holds none.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Whether path names a regular file, after symbolic links; a missing path is none.
+bool isRegularFile(const std::filesystem::path& path);
+
+// Opens a regular file for reading, and nothing else: a pipe, a device or a socket
+// (after symbolic links) is refused without being opened, so that no read waits for a
+// writer that never comes, and one swapped in meanwhile is refused after opening
+// without a wait. None (-1) when refused or unreadable.
+FileDescriptor openRegularFile(const std::filesystem::path& path);
+
 // The bytes of a drawing file. Mapped into memory where the file allows it: the pages
 // are then the file system's own, with nothing copied and no fresh memory touched,
 // which is most of the cost of reading a large file into a buffer. A drawing keeps
@@ -15,7 +39,7 @@ namespace hostdxf {
 // the file (it renames a new one over it), so the mapped bytes stay as they were read.
 class FileBytes {
 public:
-    // Null when the file cannot be read.
+    // Null when the file cannot be read or is not a regular file.
     static std::shared_ptr<const FileBytes> open(const std::filesystem::path& path);
     static std::shared_ptr<const FileBytes> copy(std::string_view bytes);
 
@@ -40,7 +64,7 @@ private:
 };
 
 // The whole file in one buffer, sized once from the file's length. False when the file
-// cannot be read.
+// cannot be read or is not a regular file.
 bool readFileBytes(const std::filesystem::path& path, std::string& data);
 
 }  // namespace hostdxf

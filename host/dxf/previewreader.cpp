@@ -1,5 +1,6 @@
 #include "previewreader.h"
 
+#include "filebytes.h"
 #include "tagreader.h"
 #include "../rx/utf8.h"
 
@@ -16,20 +17,6 @@ namespace {
 // A preview runs to tens of kilobytes: the first look at the tail usually holds it
 // whole, and a file's OBJECTS section that ends with no preview after it usually too.
 constexpr std::size_t kFirstTail = 256 * 1024;
-
-class OpenFile {
-public:
-    explicit OpenFile(const std::filesystem::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 bool readAt(int fd, char* into, std::size_t count, off_t at) {
     while (count > 0) {
@@ -159,16 +146,16 @@ std::vector<std::uint8_t> findDrawingPreviewInTail(std::string_view tail, std::s
 }
 
 std::vector<std::uint8_t> readDrawingPreview(const std::wstring& path) {
-    const OpenFile file{hostrx::widePath(path)};
+    const FileDescriptor file = openRegularFile(hostrx::widePath(path));
     struct stat st {};
-    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return {};
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || st.st_size <= 0) return {};
     const auto size = static_cast<std::size_t>(st.st_size);
     std::string tail;
     for (std::size_t want = std::min(size, kFirstTail);; want = std::min(size, want * 4)) {
         // The bytes before what is held already, then what is held.
         std::string longer(want, '\0');
         const std::size_t fresh = want - tail.size();
-        if (!readAt(file.fd(), longer.data(), fresh, static_cast<off_t>(size - want))) return {};
+        if (!readAt(file.get(), longer.data(), fresh, static_cast<off_t>(size - want))) return {};
         std::copy(tail.begin(), tail.end(), longer.begin() + static_cast<std::ptrdiff_t>(fresh));
         tail = std::move(longer);
         std::vector<std::uint8_t> bytes;

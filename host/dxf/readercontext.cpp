@@ -220,7 +220,9 @@ void ReaderContext::settleOwner(AcDbObjectId id, AcDbHandle owner, bool adopt) {
     AcDbObjectId ownerId = m_db.residentIdFromHandle(owner);
     if (ownerId.isNull()) ownerId = m_db.idFromHandle(owner);
     AcDbObject* obj = id.slot()->object;
-    if (!ownerId.isNull()) {
+    // An erased object owns nothing: a block's begin and end markers, whose handles a
+    // damaged file may give an owner, are never saved.
+    if (!ownerId.isNull() && !ownerId.isErased()) {
         if (adopt) obj->setOwnerId(ownerId);
         return;
     }

@@ -15,7 +15,7 @@ void WriterContext::begin(const AcDbObject& obj, std::string_view type, std::uin
     m_w.text(0, type);
     m_w.handle(type == "DIMSTYLE" ? 105 : 5, handle);
     if (const auto* f = obj.foreignData())
-        if (const auto* head = f->find("")) m_w.items(*head);
+        if (const auto* head = f->find("")) writeHead(*head);
     m_chunkDone.insert("");
     if (!obj.extensionDictionary().isNull() && !obj.extensionDictionary().isErased()) {
         m_w.text(102, "{ACAD_XDICTIONARY");
@@ -23,6 +23,17 @@ void WriterContext::begin(const AcDbObject& obj, std::string_view type, std::uin
         m_w.text(102, "}");
     }
     m_w.handle(330, owner);
+}
+
+// The owner is written from the object: a 330 group that a damaged file left in a
+// record's head outside any 102 group would be read back as the owner in its place.
+void WriterContext::writeHead(const hostdb::FilerItems& head) {
+    bool inGroup = false;
+    for (const auto& item : head) {
+        if (item.code == 102) inGroup = item.value.starts_with('{');
+        else if (item.code == 330 && !inGroup) continue;
+        m_w.text(item.code, item.value);
+    }
 }
 
 void WriterContext::chunk(const AcDbObject& obj, const std::string& subclass) {

@@ -52,6 +52,7 @@ public:
     void endRecord(const AcDbObject& obj);
 
 private:
+    void writeHead(const hostdb::FilerItems& head);
     const AcDbDatabase& m_db;
     TagWriter m_w;
     std::uint64_t m_nextHandle;

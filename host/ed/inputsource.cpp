@@ -1,13 +1,15 @@
 #include "ed/inputsource.h"
 
-#include "rx/utf8.h"
+#include "rx/pathtext.h"
 
 namespace hosted {
 
 std::optional<InputLine> scriptLine(std::string raw, int number) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.starts_with(";")) return std::nullopt;
-    return InputLine{hostrx::utf8ToWide(hostrx::repairUtf8(raw)), number};
+    // Bytes that are not UTF-8 pass through as the escapes of a file name's bytes, so that
+    // "@open" and "@save" take any name; elsewhere they show as U+FFFD.
+    return InputLine{hostrx::nameText(raw), number};
 }
 
 std::optional<InputLine> ScriptInput::next(Request) {

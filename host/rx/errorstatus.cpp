@@ -47,6 +47,7 @@ const wchar_t* acadErrorStatusText(Acad::ErrorStatus es) {
         NAME(eIsAFolder)
         NAME(eRecoveredFromFile)
         NAME(eNoDatabase)
+        NAME(eNotAFile)
         NAME(eInvalidFieldCode)
         NAME(eBlockNotFound)
 #undef NAME

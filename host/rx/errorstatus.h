@@ -46,6 +46,7 @@ enum ErrorStatus : int {
     eRecoveredFromFile = 89,     // saving a recovered drawing over the damaged file it came from
     eNoDatabase = 90,
     eLockViolation = 91,         // a document lock refused, e.g. while a command waits for input
+    eNotAFile = 92,              // a pipe, a device, a socket: a path that is neither a file nor a folder
     eInvalidFieldCode = 100,
     eBlockNotFound = 137,        // a block missing from a block table
 };

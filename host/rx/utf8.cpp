@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include "pathtext.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -116,8 +118,8 @@ std::string repairUtf8(std::string_view text) {
     return out;
 }
 
-std::filesystem::path widePath(std::wstring_view path) { return std::filesystem::path(wideToUtf8(path)); }
+std::filesystem::path widePath(std::wstring_view path) { return std::filesystem::path(nameBytes(path)); }
 
-std::wstring pathText(const std::filesystem::path& path) { return utf8ToWide(path.native()); }
+std::wstring pathText(const std::filesystem::path& path) { return nameText(path.native()); }
 
 }  // namespace hostrx

@@ -19,8 +19,8 @@ bool isValidUtf8(std::string_view text);
 std::string repairUtf8(std::string_view text);
 void appendUtf8(std::string& out, char32_t c);
 
-// A file path from wide text and back, through UTF-8 bytes: the standard library's own
-// conversion of wide paths knows ASCII alone and throws on any other character.
+// A file path from wide text and back, byte for byte (rx/pathtext.h): the standard
+// library's conversion of wide paths knows ASCII alone and throws on any other character.
 std::filesystem::path widePath(std::wstring_view path);
 std::wstring pathText(const std::filesystem::path& path);
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,17 +67,22 @@ TEST_F(BlockReader, ListsNamedBlocksWithTheirIconsOnly) {
 
 TEST_F(BlockReader, BadPathsReportOnceAndLeaveTheArrayAlone) {
     std::ofstream(folder.path() / "damaged.dwg") << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n";
+    const std::wstring at = folder.path().wstring();
     const struct {
         const char* name;
         std::wstring path;
         bool reported;
+        std::wstring reason;  // the reader's line after the report; empty: not checked
     } cases[] = {
-        {"missing file", folder.path().wstring() + L"/missing.dwg", true},
-        {"a folder", folder.path().wstring() + L"/sub.dwg", true},
-        {"damaged file", folder.path().wstring() + L"/damaged.dwg", true},
-        {"path ending in a separator", folder.path().wstring() + L"/", false},
+        {"missing file", at + L"/missing.dwg", true, L"\nThe drawing " + at + L"/missing.dwg does not exist."},
+        {"a folder", at + L"/sub.dwg", true, L"\n" + at + L"/sub.dwg is a folder, not a drawing."},
+        {"damaged file", at + L"/damaged.dwg", true, L""},
+        // Refused without being opened: a read would wait for a writer for ever.
+        {"a named pipe", at + L"/pipe.dwg", true, L"\nThe path " + at + L"/pipe.dwg is not a file."},
+        {"path ending in a separator", at + L"/", false, L""},
     };
     std::filesystem::create_directory(folder.path() / "sub.dwg");
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe.dwg").c_str(), 0600), 0);
     for (const auto& c : cases) {
         hosted::CommandLine::instance().clear();
         Acad::ErrorStatus es = Acad::eOk;
@@ -91,6 +97,9 @@ TEST_F(BlockReader, BadPathsReportOnceAndLeaveTheArrayAlone) {
                                            L"], Failed to open drawing\nBlockWorker::getBlockInfoFromdDb, ";
         EXPECT_TRUE(transcript().starts_with(expectedStart)) << c.name;
         EXPECT_EQ(std::count(transcript().begin(), transcript().end(), L'['), 1) << c.name;
+        if (!c.reason.empty()) {
+            EXPECT_TRUE(transcript().ends_with(c.reason)) << c.name;
+        }
     }
 }
 

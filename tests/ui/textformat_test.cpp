@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainCase{"UnicodeEscape", L"\\U+00B0C", L"\u00B0C"},
                     PlainCase{"UnknownCodeLetterDropped", L"unknown \\Zcode", L"unknown code"},
                     PlainCase{"UnclosedArgumentEndsTheText", L"x\\fArial", L"x"},
-                    PlainCase{"GroupsNest", L"{a{\\C2;b}c}", L"abc"}),
+                    PlainCase{"GroupsNest", L"{a{\\C2;b}c}", L"abc"},
+                    PlainCase{"ColourNumbersPastAnyColour", L"\\C4444444444444444444444;a\\c-1e30;b\\Cnan;c", L"abc"}),
     [](const testing::TestParamInfo<PlainCase>& row) { return std::string(row.param.name); });
 
 TEST(TextFormat, GroupsScopeTheirLook) {
@@ -53,6 +54,17 @@ TEST(TextFormat, GroupsScopeTheirLook) {
     EXPECT_FALSE(runs[1].colorIndex.has_value());
     EXPECT_FALSE(runs[1].family.has_value());
     EXPECT_TRUE(runs[2].underline);
+}
+
+// Runs split where the look changes, never where text merely passes a code or a group
+// that leaves the look as it was.
+TEST(TextFormat, TextInOneLookIsOneRun) {
+    const auto runs = parseMText(L"ab{cd}%%dx\\~y\\U+00E9{\\C1;}z\\Sp/q;")[0].runs;
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, L"abcd\u00B0x y\u00E9zp/q");
+    const auto single = parseSingleLineText(L"50%%d x\\U+00E9 %%p1");
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].text, L"50\u00B0 x\u00E9 \u00B11");
 }
 
 TEST(TextFormat, AbsoluteHeightReplacesTheEntitysAndRelativeScalesIt) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -249,6 +250,16 @@ TEST(DrawingFiles, BadInputIsRefused) {
     EXPECT_EQ(missing.readDwgFile((dir / "none.dxf").wstring().c_str()), Acad::eFileNotFound);
     AcDbDatabase folder(false, true);
     EXPECT_EQ(folder.readDwgFile(dir.wstring().c_str()), Acad::eIsAFolder);
+    // A pipe (also behind a link) and a device are refused without a read, which would
+    // wait for a writer for ever or never end.
+    ASSERT_EQ(::mkfifo((dir / "pipe.dwg").c_str(), 0600), 0);
+    fs::create_symlink(dir / "pipe.dwg", dir / "link.dwg");
+    for (const fs::path& p : {dir / "pipe.dwg", dir / "link.dwg", fs::path("/dev/zero")}) {
+        SCOPED_TRACE(p.string());
+        AcDbDatabase db(false, true);
+        EXPECT_EQ(db.readDwgFile(p.wstring().c_str()), Acad::eNotAFile);
+        EXPECT_EQ(db.readReport().message, L"The path " + p.wstring() + L" is not a file.");
+    }
     fs::remove_all(dir);
 }
 

@@ -3,9 +3,11 @@
 // sound file that keeps what the damaged one held; what holds no drawing stays refused.
 
 #include "damageddrawings.h"
+#include "testdrawing.h"
 
 #include "db/blocktable.h"
 #include "db/database.h"
+#include "db/field.h"
 #include "dxf/dxfreader.h"
 #include "dxf/dxfwriter.h"
 #include "rx/utf8.h"
@@ -91,6 +93,42 @@ TEST_P(Recovering, StrictReadRefusesRecoveringReadRepairsAndReports) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, Recovering, testing::ValuesIn(damage::kinds()),
                          [](const testing::TestParamInfo<damage::Kind>& row) { return std::string(row.param.name); });
+
+// The recovering read starts from an empty database: nothing the refused strict read
+// made stays behind, not even in the list of fields that every view evaluates.
+TEST(Recovering, FieldsOfTheRefusedReadAreForgotten) {
+    AcDbDatabase source;
+    addFieldText(source, L"%<\\AcVar CustomDP.Title>%");
+    std::string damaged = hostdxf::writeDrawing(source);
+    damaged.erase(damaged.rfind("EOF"));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(readDrawingBytes(db, damaged, L"cut.dwg"), Acad::eOk);
+    ASSERT_TRUE(db.readReport().recovered());
+    ASSERT_EQ(db.fieldSlots().size(), 1u);
+    const auto& live = db.objectSlots();
+    EXPECT_TRUE(std::any_of(live.begin(), live.end(), [&](const auto& s) { return &s == db.fieldSlots()[0]; }));
+    EXPECT_EQ(hostdb::evaluateFields(db), 1);
+}
+
+// Damaged drawings that the fuzzers found saving unsound files once recovered: each
+// must now save one that the strict read takes.
+TEST(Recovering, FuzzerFindsSaveSoundFiles) {
+    // Two drawings run together: objects owned by handles that, in the first, belong to
+    // a block's end markers, which the recovering read erased and never saves. Then an
+    // entity whose reactors' opening group was damaged: the owner group they held stood
+    // before the entity's own.
+    for (const char* name : {"drawing_pipeline_fuzz/owned-by-erased-block-end", "drawing_pipeline_fuzz/stray-owner-in-head"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(MARVOLT_FUZZ_CORPUS) + "/" + name, std::ios::binary);
+        const std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(damaged.empty());
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(readDrawingBytes(db, damaged, L"damaged.dwg"), Acad::eOk);
+        AcDbDatabase saved(false, true);
+        EXPECT_EQ(readDrawingBytes(saved, hostdxf::writeDrawing(db), L"saved.dwg", Recovery::refuse), Acad::eOk)
+            << hostrx::wideToUtf8(saved.readReport().message);
+    }
+}
 
 // Windows line ends are how many writers end lines: no damage at all.
 TEST(Recovering, WindowsLineEndsAreSound) {

@@ -1,5 +1,6 @@
 #include "ui/render/textformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
@@ -14,27 +15,31 @@ constexpr wchar_t kDiameter = L'\u2300';
 constexpr wchar_t kPlusMinus = L'\u00B1';
 
 // The look that runs take from the current group; { pushes a copy, } pops it.
-using Look = FormattedRun;
+using Look = TextLook;
 
-// Appends text in the current look, starting a new run when the look changed.
+// Appends text in the current look, starting a new run when the look changed. The
+// runs' text is never copied: a text of any length is formatted in time linear in it.
 void append(std::vector<FormattedRun>& runs, const Look& look, std::wstring_view text) {
     if (text.empty()) return;
-    if (runs.empty() || [&] {
-            FormattedRun a = runs.back(), b = look;
-            a.text.clear();
-            b.text.clear();
-            return !(a == b);
-        }()) {
-        runs.push_back(look);
-        runs.back().text.clear();
-    }
+    if (runs.empty() || static_cast<const Look&>(runs.back()) != look) runs.push_back(FormattedRun{look, {}});
     runs.back().text.append(text);
+}
+
+// Where the stretch of ordinary characters from s[from] ends: at the next character
+// that may start a code, or at the end.
+std::size_t plainStretchEnd(std::wstring_view s, std::size_t from, std::wstring_view specials) {
+    const std::size_t end = s.find_first_of(specials, from);
+    return end == std::wstring_view::npos ? s.size() : end;
 }
 
 double number(std::wstring_view s) {
     const std::wstring copy(s);
     return std::wcstod(copy.c_str(), nullptr);
 }
+
+// A code's number brought into [low, high] before it becomes an integer, which a value
+// out of range (or not a number) must never reach; not a number counts as low.
+double bounded(double v, double low, double high) { return std::isnan(v) ? low : std::clamp(v, low, high); }
 
 // \U+XXXX at s[i] (the backslash); the character and the length taken, or 0 when it is not one.
 std::size_t unicodeEscape(std::wstring_view s, std::size_t i, wchar_t& out) {
@@ -141,10 +146,15 @@ std::vector<FormattedParagraph> parseMText(std::wstring_view s) {
             i += 2;
             continue;
         }
-        if (c != L'\\' || i + 1 >= s.size()) {
-            if (c != L'\n' && c != L'\r') emit(std::wstring_view(&s[i], 1));
-            else if (c == L'\n') paragraphs.emplace_back();
+        if (c == L'\n' || c == L'\r') {
+            if (c == L'\n') paragraphs.emplace_back();
             ++i;
+            continue;
+        }
+        if (c != L'\\' || i + 1 >= s.size()) {
+            const std::size_t end = plainStretchEnd(s, i + 1, L"{}%^\\\n\r");
+            emit(s.substr(i, end - i));
+            i = end;
             continue;
         }
         wchar_t uc = 0;
@@ -183,13 +193,15 @@ std::vector<FormattedParagraph> parseMText(std::wstring_view s) {
                 break;
             }
             case L'C': {
-                look.colorIndex = static_cast<int>(number(argument(s, i + 2, next)));
+                // 0 ByBlock, 1..255 a palette colour; anything else is no colour the
+                // renderer draws, and a value past any int is kept from overflowing.
+                look.colorIndex = static_cast<int>(bounded(number(argument(s, i + 2, next)), -1.0, 256.0));
                 look.rgb.reset();
                 break;
             }
             case L'c': {
                 // A true colour written as a decimal number in BGR order.
-                const auto v = static_cast<unsigned>(number(argument(s, i + 2, next)));
+                const auto v = static_cast<unsigned>(bounded(number(argument(s, i + 2, next)), 0.0, 16777215.0));
                 look.rgb = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
                 break;
             }
@@ -244,8 +256,9 @@ std::vector<FormattedRun> parseSingleLineText(std::wstring_view s) {
             i += n;
             continue;
         }
-        append(runs, look, s.substr(i, 1));
-        ++i;
+        const std::size_t end = plainStretchEnd(s, i + 1, L"%\\");
+        append(runs, look, s.substr(i, end - i));
+        i = end;
     }
     return runs;
 }

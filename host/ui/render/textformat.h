@@ -11,9 +11,8 @@ namespace hostui {
 // single-line text (%%d, %%c, %%p, %%u, ...) and the inline formatting codes of
 // multi-line text. Nothing of a code that is not drawn is left in the text.
 
-// One stretch of text in one look. Empty optionals keep the entity's own value.
-struct FormattedRun {
-    std::wstring text;
+// How a stretch of text looks. Empty optionals keep the entity's own value.
+struct TextLook {
     std::optional<std::wstring> family;  // \f / \F: a font by name or file
     std::optional<double> height;        // \H absolute, in drawing units
     double heightFactor = 1.0;           // \H...x, relative to height (or the entity's)
@@ -25,6 +24,12 @@ struct FormattedRun {
     bool italic = false;                 // \f...|i1;
     bool underline = false;              // \L, %%u
     bool overline = false;               // \O, %%o
+    bool operator==(const TextLook&) const = default;
+};
+
+// One stretch of text in one look.
+struct FormattedRun : TextLook {
+    std::wstring text;
     bool operator==(const FormattedRun&) const = default;
 };
 

@@ -167,6 +167,21 @@ struct Line {
     double height = 0;  // the tallest run's
 };
 
+// Spaces at a line's end take no room: the line ends at its last glyph. A run is
+// measured again once, however many spaces it loses.
+void trimTrailingSpaces(Line& line) {
+    while (!line.runs.empty()) {
+        PlacedRun& last = line.runs.back();
+        qsizetype keep = last.text.size();
+        while (keep > 0 && last.text[keep - 1] == QLatin1Char(' ')) --keep;
+        if (keep == last.text.size()) return;
+        last.text.truncate(keep);
+        line.width = last.x + textAdvance(last.family, last.text) * last.height * last.widthFactor;
+        if (!last.text.isEmpty()) return;
+        line.runs.pop_back();
+    }
+}
+
 }  // namespace
 
 void RenderContext::drawMText(const AcDbMText& t, const Placement& at, QRgb color) {
@@ -196,11 +211,12 @@ void RenderContext::drawMText(const AcDbMText& t, const Placement& at, QRgb colo
             look.italic = r.italic;
             look.colorIndex = r.colorIndex;
             look.rgb = r.rgb;
-            // Words go one by one so that a line breaks where the width runs out.
+            // Words go one by one so that a line breaks where the width runs out; without
+            // a width to fill, the run is one piece.
             const QString text = QString::fromStdWString(r.text);
             qsizetype from = 0;
             while (from < text.size()) {
-                qsizetype end = text.indexOf(QLatin1Char(' '), from);
+                qsizetype end = wrapWidth > 0 ? text.indexOf(QLatin1Char(' '), from) : -1;
                 end = end < 0 ? text.size() : end + 1;
                 const QString word = text.mid(from, end - from);
                 const double advance = textAdvance(look.family, word) * look.height * look.widthFactor;
@@ -249,12 +265,7 @@ void RenderContext::drawMText(const AcDbMText& t, const Placement& at, QRgb colo
     const double stretch = upScale > 0 ? placed.alongScale() / upScale : 1.0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Line& line = lines[i];
-        while (!line.runs.empty() && line.runs.back().text.endsWith(QLatin1Char(' '))) {
-            PlacedRun& last = line.runs.back();
-            last.text.chop(1);
-            line.width = last.x + textAdvance(last.family, last.text) * last.height * last.widthFactor;
-            if (last.text.isEmpty()) line.runs.pop_back();
-        }
+        trimTrailingSpaces(line);
         const double start = column == 0 ? 0.0 : (column == 1 ? -line.width / 2 : -line.width);
         for (const auto& r : line.runs) {
             TextRun run;
