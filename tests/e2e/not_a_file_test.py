@@ -36,7 +36,8 @@ CASES = [
     ("Save To Other Drawing chooses a pipe", [],
      FIELD_PAGE + '@ui choose 105:125 "Save To Other Drawing"\n@ui answer "pipe.dwg"\n@ui answer Yes\n@ui answer OK\n',
      0, ["[Marvolt Host] Error: Can't read the drawing pipe.dwg", REFUSED], ""),
-    ("the Block Manager's path names a pipe", [], 'marvolt\n@ui type 104:117 "pipe.dwg"\n@ui show 104:119\n', 0,
+    # Typed, a name that is no drawing file waits for Enter; then it is refused.
+    ("the Block Manager's path names a pipe", [], 'marvolt\n@ui type 104:117 "pipe.dwg"\n@ui key 104:117 Enter\n@ui show 104:119\n', 0,
      [REFUSED, "@ 104:119 rows=0"], ""),
 ]
 
