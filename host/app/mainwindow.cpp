@@ -172,9 +172,11 @@ void MainWindow::buildMenus() {
     m_undoAction = add(edit, tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [] { hosted::typeMacro(L"_U "); });
     m_redoAction = add(edit, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), [] { hosted::typeMacro(L"_REDO "); });
     m_eraseAction = add(edit, tr("&Erase"), QKeySequence(Qt::Key_Delete), [] { hosted::typeMacro(L"_ERASE "); });
-    // Delete erases in the drawing view alone: in a list or an edit the key is theirs.
+    // Delete erases in the drawing view and at the command line (which leaves an empty
+    // line's Delete to it): in the palette's lists and edits the key is theirs.
     m_eraseAction->setShortcutContext(Qt::WidgetShortcut);
     m_view->addAction(m_eraseAction);
+    m_commandLine->input()->addAction(m_eraseAction);
 
     auto* view = new QMenu(tr("&View"), this);
     add(view, tr("Zoom &Extents"), QKeySequence(), [this] { m_view->zoomExtents(); });

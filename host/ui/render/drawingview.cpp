@@ -357,6 +357,9 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* event) {
         if (m_rubberBand) emit rectangleDragged(toDrawing(m_pressPixel), toDrawing(at));
         else emit pointClicked(toDrawing(at));
     }
+    if (m_pressed == Qt::RightButton && event->button() == Qt::RightButton &&
+        (at - m_pressPixel).manhattanLength() <= clickSlopPixels)
+        emit rightClicked();
     // The pan ends: the drawing is painted again to fill what the move uncovered.
     if (m_pressed == Qt::MiddleButton) invalidateCache();
     m_pressed = Qt::NoButton;

@@ -33,6 +33,7 @@ class EntityRenderer;
 // - a left press and release within a few pixels is a click: pointClicked;
 // - a left drag beyond that is a rectangle: rectangleDragged, corners in press/release
 //   order, so a caller tells window (left to right) from crossing (right to left);
+// - a right press and release within a few pixels is rightClicked (a person's Enter);
 // - the middle button pans, the wheel zooms about the cursor; neither emits a click;
 // - every mouse move emits cursorMoved with the drawing point under the cursor.
 class DrawingView : public QWidget {
@@ -80,6 +81,7 @@ public:
 signals:
     void cursorMoved(const AcGePoint3d& point);
     void pointClicked(const AcGePoint3d& point);
+    void rightClicked();
     void rectangleDragged(const AcGePoint3d& from, const AcGePoint3d& to);
 
 protected:
