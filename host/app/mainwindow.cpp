@@ -310,9 +310,24 @@ void MainWindow::refresh() {
     setIdle(m_idle);
 
     AcDbDatabase* db = current ? current->database() : nullptr;
-    if (m_view->database() != db) m_view->setDatabase(db);
+    if (m_view->database() != db) showDrawing(current, docs);
     else m_view->applyChanges();
     setWindowTitle(current ? QStringLiteral("Marvolt Host - ") + documentLabel(current) : QStringLiteral("Marvolt Host"));
+}
+
+void MainWindow::showDrawing(AcApDocument* doc, const std::vector<AcApDocument*>& open) {
+    const auto keptFor = [this](AcApDocument* d) {
+        return std::find_if(m_views.begin(), m_views.end(), [d](const auto& v) { return v.first == d; });
+    };
+    // The drawing leaving the view keeps its place; a closed one has none to keep.
+    if (m_shown && std::find(open.begin(), open.end(), m_shown) != open.end()) {
+        if (const auto it = keptFor(m_shown); it != m_views.end()) it->second = m_view->viewState();
+        else m_views.emplace_back(m_shown, m_view->viewState());
+    }
+    std::erase_if(m_views, [&](const auto& v) { return std::find(open.begin(), open.end(), v.first) == open.end(); });
+    m_view->setDatabase(doc ? doc->database() : nullptr);
+    if (const auto it = keptFor(doc); doc && it != m_views.end()) m_view->setViewState(it->second);
+    m_shown = doc;
 }
 
 void MainWindow::switchTo(int tab) {

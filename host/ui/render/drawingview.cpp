@@ -213,6 +213,17 @@ void DrawingView::zoomExtents() {
     invalidateCache();
 }
 
+void DrawingView::setViewState(const ViewState& state) {
+    if (state.fitted || !(state.unitsPerPixel > 0)) {
+        zoomExtents();
+        return;
+    }
+    m_center = state.center;
+    m_unitsPerPixel = state.unitsPerPixel;
+    m_keepFitted = false;
+    invalidateCache();
+}
+
 AcGePoint3d DrawingView::toDrawing(QPointF pixel) const {
     return {m_center.x + (pixel.x() - width() / 2.0) * m_unitsPerPixel,
             m_center.y - (pixel.y() - height() / 2.0) * m_unitsPerPixel, 0.0};

@@ -54,6 +54,17 @@ public:
     bool applyChanges();
     void zoomExtents();
 
+    // Which part of the drawing the view shows: kept per drawing by whoever switches
+    // drawings, so that each comes back as it was left. A fitted view fits the extents
+    // again when it is put back (the window may have another size by then).
+    struct ViewState {
+        AcGePoint3d center;
+        double unitsPerPixel = 1.0;
+        bool fitted = true;
+    };
+    ViewState viewState() const { return {m_center, m_unitsPerPixel, m_keepFitted}; }
+    void setViewState(const ViewState& state);
+
     AcGePoint3d toDrawing(QPointF pixel) const;
     QPointF toPixel(const AcGePoint3d& point) const;
     // Drawing units one pixel spans at the current zoom.
