@@ -15,16 +15,32 @@ namespace {
 constexpr double kPickBoxPixels = 3.0;
 }
 
+std::optional<hosted::InputLine> clickAnswer(std::optional<hosted::Request> request, const AcGePoint3d& point,
+                                             double unitsPerPixel) {
+    using hosted::Request;
+    if (request != Request::point && request != Request::pick && request != Request::selection &&
+        request != Request::drag)
+        return std::nullopt;
+    hosted::InputLine line = hosted::personsLine(hosted::pointText(point));
+    line.aperture = kPickBoxPixels * unitsPerPixel;
+    line.shown = hosted::pointInDrawingUnits(point);
+    return line;
+}
+
 GuiInput::GuiInput(MainWindow& window) : m_window(window) {
     CommandInputLine* typed = window.commandLine()->input();
     QObject::connect(typed, &CommandInputLine::submitted, &m_context,
-                     [this](const QString& text) { give({text.toStdWString()}); });
+                     [this](const QString& text) { give(hosted::personsLine(text.toStdWString())); });
     QObject::connect(typed, &CommandInputLine::cancelled, &m_context, [this] { give({L"^C"}); });
     hostui::DrawingView* view = window.view();
     QObject::connect(view, &hostui::DrawingView::pointClicked, &m_context,
                      [this](const AcGePoint3d& p) { giveClick(p); });
     QObject::connect(view, &hostui::DrawingView::rectangleDragged, &m_context,
                      [this](const AcGePoint3d& from, const AcGePoint3d& to) { giveRectangle(from, to); });
+    // A right-click in the view is Enter.
+    QObject::connect(view, &hostui::DrawingView::rightClicked, &m_context, [this] {
+        if (m_request) give(hosted::personsLine(L""));
+    });
     QObject::connect(view, &hostui::DrawingView::cursorMoved, &m_context,
                      [this](const AcGePoint3d& p) { giveSample(p); });
     QObject::connect(&window, &MainWindow::closed, &m_context, [this] {
@@ -53,11 +69,7 @@ bool GuiInput::typeAhead(const std::vector<hosted::InputLine>& lines) {
 }
 
 void GuiInput::giveClick(const AcGePoint3d& point) {
-    using hosted::Request;
-    if (m_request != Request::point && m_request != Request::pick && m_request != Request::selection &&
-        m_request != Request::drag)
-        return;
-    give({hosted::pointText(point), 0, kPickBoxPixels * m_window.view()->unitsPerPixel()});
+    if (auto line = clickAnswer(m_request, point, m_window.view()->unitsPerPixel())) give(std::move(*line));
 }
 
 void GuiInput::giveRectangle(const AcGePoint3d& from, const AcGePoint3d& to) {
@@ -83,9 +95,12 @@ std::optional<hosted::InputLine> GuiInput::next(hosted::Request request) {
         QEventLoop* outer = std::exchange(m_loop, &loop);
         const std::optional<hosted::Request> outerRequest = std::exchange(m_request, request);
         m_window.setIdle(request == hosted::Request::command);
+        CommandInputLine* typed = m_window.commandLine()->input();
+        typed->setRequest(request);
         if (m_observer) m_observer(request);
         while (!hasAnswer()) loop.exec();
         m_window.setIdle(outerRequest == hosted::Request::command);
+        typed->setRequest(outerRequest.value_or(hosted::Request::command));
         m_request = outerRequest;
         m_loop = outer;
     }

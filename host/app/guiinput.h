@@ -15,14 +15,22 @@ namespace hostapp {
 
 class MainWindow;
 
+// What a person's click in the view at point answers to the request waiting (nothing
+// where no point is asked for): the point with the view's pick box, echoed in the
+// drawing's units.
+std::optional<hosted::InputLine> clickAnswer(std::optional<hosted::Request> request, const AcGePoint3d& point,
+                                             double unitsPerPixel);
+
 // A person at the main window answering the editor. next() runs a nested event loop
 // until the person gives a line: one typed into the command line (Enter submits, an
 // empty line too; Esc gives "^C"), or, as the request allows, a mouse answer in the
 // drawing view — a click gives "x,y" with the view's pick box (3 pixels at its current
-// zoom); a rectangle dragged at a selection gives "W x1,y1 x2,y2" left to right and
-// "C x1,y1 x2,y2" right to left; during a drag every cursor move gives a sample. Typed
+// zoom), echoed in the drawing's units; a right-click gives an empty line (Enter); a
+// rectangle dragged at a selection gives "W x1,y1 x2,y2" left to right and "C x1,y1
+// x2,y2" right to left; during a drag every cursor move gives a sample. Typed
 // lines wait in order until asked for; mouse answers count only while a prompt that
-// takes them waits. next() answers nullopt once the window has closed.
+// takes them waits. Every line is a person's (InputLine::byPerson) but a menu's macro.
+// next() answers nullopt once the window has closed.
 //
 // Calls of next() may nest (a window handler that prompts while the command line
 // waits): the innermost call takes the next line.

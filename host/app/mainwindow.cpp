@@ -177,9 +177,11 @@ void MainWindow::buildMenus() {
     m_undoAction = add(edit, tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [] { hosted::typeMacro(L"_U "); });
     m_redoAction = add(edit, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), [] { hosted::typeMacro(L"_REDO "); });
     m_eraseAction = add(edit, tr("&Erase"), QKeySequence(Qt::Key_Delete), [] { hosted::typeMacro(L"_ERASE "); });
-    // Delete erases in the drawing view alone: in a list or an edit the key is theirs.
+    // Delete erases in the drawing view and at the command line (which leaves an empty
+    // line's Delete to it): in the palette's lists and edits the key is theirs.
     m_eraseAction->setShortcutContext(Qt::WidgetShortcut);
     m_view->addAction(m_eraseAction);
+    m_commandLine->input()->addAction(m_eraseAction);
 
     auto* view = new QMenu(tr("&View"), this);
     add(view, tr("Zoom &Extents"), QKeySequence(), [this] { m_view->zoomExtents(); });
@@ -319,9 +321,24 @@ void MainWindow::refresh() {
     setIdle(m_idle);
 
     AcDbDatabase* db = current ? current->database() : nullptr;
-    if (m_view->database() != db) m_view->setDatabase(db);
+    if (m_view->database() != db) showDrawing(current, docs);
     else m_view->applyChanges();
     setWindowTitle(current ? QStringLiteral("Marvolt Host - ") + documentLabel(current) : QStringLiteral("Marvolt Host"));
+}
+
+void MainWindow::showDrawing(AcApDocument* doc, const std::vector<AcApDocument*>& open) {
+    const auto keptFor = [this](AcApDocument* d) {
+        return std::find_if(m_views.begin(), m_views.end(), [d](const auto& v) { return v.first == d; });
+    };
+    // The drawing leaving the view keeps its place; a closed one has none to keep.
+    if (m_shown && std::find(open.begin(), open.end(), m_shown) != open.end()) {
+        if (const auto it = keptFor(m_shown); it != m_views.end()) it->second = m_view->viewState();
+        else m_views.emplace_back(m_shown, m_view->viewState());
+    }
+    std::erase_if(m_views, [&](const auto& v) { return std::find(open.begin(), open.end(), v.first) == open.end(); });
+    m_view->setDatabase(doc ? doc->database() : nullptr);
+    if (const auto it = keptFor(doc); doc && it != m_views.end()) m_view->setViewState(it->second);
+    m_shown = doc;
 }
 
 void MainWindow::switchTo(int tab) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/render/drawingview.h"
+
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -19,9 +21,6 @@ namespace hostap {
 class PullDownMenu;
 }
 
-namespace hostui {
-class DrawingView;
-}
 
 namespace hostapp {
 
@@ -109,6 +108,8 @@ private:
     void mirrorMenuBar();
     QMenu* menuOf(const hostap::PullDownMenu& pullDown);
     void switchTo(int tab);
+    // Shows the document's drawing in the view, at the view it was left at.
+    void showDrawing(AcApDocument* doc, const std::vector<AcApDocument*>& open);
     QString documentLabel(AcApDocument* doc);
     bool saveTo(AcApDocument* doc, const QString& path);
     bool saveOrAsk(AcApDocument* doc);
@@ -133,6 +134,9 @@ private:
     std::vector<QMenu*> m_madeMenus;  // for the other pull-downs, made anew on every change
     std::vector<AcApDocument*> m_tabDocuments;
     std::vector<std::pair<AcApDocument*, QString>> m_untitled;
+    // The view each open drawing was left at when another was shown; the one shown.
+    std::vector<std::pair<AcApDocument*, hostui::DrawingView::ViewState>> m_views;
+    AcApDocument* m_shown = nullptr;
     int m_untitledCount = 0;
     bool m_syncing = false;
     bool m_idle = true;

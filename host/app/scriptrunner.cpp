@@ -38,13 +38,20 @@ ExitStatus runCommandLine(hosted::InputSource& input, std::wstring& message) {
         return ExitStatus::done;
     };
     ExitStatus rc = ExitStatus::done;
+    std::wstring lastCommand;
     while (rc == ExitStatus::done) {
         commandLine.print(L"\nCommand: ");
         const auto line = input.next(hosted::Request::command);
         if (!line) break;
-        const std::wstring text(hosted::trimmed(line->text));
+        std::wstring text(hosted::trimmed(line->text));
         // A file action is the script's, not typed input: what it causes shows, not itself.
         if (!text.starts_with(L"@")) commandLine.print(line->text);
+        // A person's Enter (or Space, or right-click) repeats the last command, named as it
+        // was typed; a script's empty line is only an empty line.
+        if (text.empty() && line->byPerson && !lastCommand.empty()) {
+            text = lastCommand;
+            commandLine.print(text);
+        }
         if (text.empty()) continue;
         if (hosted::Editor::isCancel(*line)) {
             commandLine.print(L"\n*Cancel*");
@@ -61,6 +68,7 @@ ExitStatus runCommandLine(hosted::InputSource& input, std::wstring& message) {
             rc = stop(*line, L"unknown command \"" + text + L"\"", ExitStatus::notACommand);
             continue;
         }
+        lastCommand = text;
         acedUpdateDisplay();
         if (editor.failed()) {
             if (!input.interactive()) {

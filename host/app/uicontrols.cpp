@@ -41,6 +41,24 @@ QWidget* commandLineEdit() {
     return main && main->commandLine() ? main->commandLine()->input() : nullptr;
 }
 
+// The pixel of the view that shows drawing point "X,Y".
+bool viewPixel(const hostui::DrawingView& view, const UiWord& word, QPoint& at, std::wstring& why) {
+    const auto comma = word.text.find(L',');
+    double x = 0, y = 0;
+    if (word.quoted || comma == std::wstring::npos || !hostrx::parseNumber(word.text.substr(0, comma), x) ||
+        !hostrx::parseNumber(word.text.substr(comma + 1), y)) {
+        why = L"a point of the view is X,Y, not " + word.text;
+        return false;
+    }
+    const QPointF pixel = view.toPixel(AcGePoint3d(x, y, 0));
+    if (!view.rect().contains(pixel.toPoint())) {
+        why = L"the drawing point " + word.text + L" is not in the part of the drawing the view shows";
+        return false;
+    }
+    at = pixel.toPoint();
+    return true;
+}
+
 }  // namespace
 
 CAdUiDockControlBar* paletteBar() {
@@ -137,6 +155,7 @@ bool clickPoint(const Control& c, const std::vector<UiWord>& words, std::size_t 
                                                               : QPoint(target->width() - 3, target->height() - 3);
     }
     if (words.size() <= itemAt) return true;
+    if (auto* view = dynamic_cast<hostui::DrawingView*>(c.widget)) return viewPixel(*view, words[itemAt], at, why);
     const auto index = itemIndex(words[itemAt], itemTexts(c.widget));
     if (!index) {
         why = L"no item " + words[itemAt].text + L" in " + c.name;

@@ -27,6 +27,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace hostapp {
 
@@ -107,6 +108,16 @@ void showPalette() {
                   .toStdWString());
 }
 
+// A corner of the part shown, at four places as the status bar shows the cursor,
+// whatever the drawing's units: a script reads it back as X,Y.
+QString viewPoint(const AcGePoint3d& p) {
+    const auto fixed = [](double v) {
+        const double rounded = std::round(v * 1e4) / 1e4;
+        return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 4);
+    };
+    return fixed(p.x) + "," + fixed(p.y);
+}
+
 void showView(QWidget* w) {
     auto* view = dynamic_cast<hostui::DrawingView*>(w);
     AcApDocument* doc = curDoc();
@@ -116,6 +127,9 @@ void showView(QWidget* w) {
     // One fact a line: an MText's paragraph breaks are written as \n, as in tips.
     for (const std::wstring& text : view->displayedTexts())
         printFact(L"@ view text \"" + QString::fromStdWString(text).replace("\n", "\\n").toStdWString() + L"\"");
+    const AcGePoint3d lowerLeft = view->toDrawing(QPointF(0, view->height()));
+    const AcGePoint3d upperRight = view->toDrawing(QPointF(view->width(), 0));
+    printFact(QString("@ view window %1 %2").arg(viewPoint(lowerLeft), viewPoint(upperRight)).toStdWString());
 }
 
 QString imageFact(const QImage& image) {

@@ -1,10 +1,14 @@
 #include "app/uiscript.h"
 
+#include "app/commandlinewidget.h"
+#include "app/guiinput.h"
+#include "app/mainwindow.h"
 #include "app/scriptverbs.h"
 #include "ed/commandline.h"
 #include "ed/editor.h"
 #include "ui/framework/boxbuttons.h"
 #include "ui/framework/dialog.h"
+#include "ui/render/drawingview.h"
 
 #include <QAbstractButton>
 
@@ -19,7 +23,30 @@ void print(const std::wstring& text) { hosted::CommandLine::instance().print(tex
 
 }  // namespace
 
-UiScript::UiScript(hosted::InputSource& lines) : m_lines(lines) { hostui::setModalDriver(this); }
+UiScript::UiScript(hosted::InputSource& lines) : m_lines(lines) {
+    hostui::setModalDriver(this);
+    MainWindow* window = mainWindow();
+    if (!window) return;
+    CommandInputLine* typed = window->commandLine()->input();
+    QObject::connect(typed, &CommandInputLine::submitted, &m_context,
+                     [this](const QString& text) { givePersonsLine(text.toStdWString()); });
+    QObject::connect(typed, &CommandInputLine::cancelled, &m_context, [this] { givePersonsLine(L"^C"); });
+    QObject::connect(window->view(), &hostui::DrawingView::rightClicked, &m_context,
+                     [this] { givePersonsLine(L""); });
+    QObject::connect(window->view(), &hostui::DrawingView::pointClicked, &m_context, [this](const AcGePoint3d& p) {
+        const MainWindow* main = mainWindow();
+        auto line = main ? clickAnswer(m_request, p, main->view()->unitsPerPixel()) : std::nullopt;
+        if (!line) return;
+        line->number = m_actingLine;
+        m_typed.push_back(std::move(*line));
+    });
+}
+
+void UiScript::givePersonsLine(std::wstring text) {
+    hosted::InputLine line = hosted::personsLine(std::move(text));
+    line.number = m_actingLine;
+    m_typed.push_back(std::move(line));
+}
 
 UiScript::~UiScript() { hostui::setModalDriver(nullptr); }
 
@@ -30,6 +57,20 @@ std::optional<hosted::InputLine> UiScript::next(hosted::Request request) {
     const std::size_t printedBefore = transcript.size();
     const std::size_t lineStart = transcript.rfind(L'\n');
     const std::wstring prompt = transcript.substr(lineStart == std::wstring::npos ? 0 : lineStart + 1);
+    // The command line's keys behave as the waiting prompt wants (Space, the history).
+    CommandInputLine* typed = mainWindow() ? mainWindow()->commandLine()->input() : nullptr;
+    const hosted::Request outer = typed ? typed->request() : request;
+    if (typed) typed->setRequest(request);
+    struct Restore {
+        CommandInputLine* typed;
+        hosted::Request outer;
+        std::optional<hosted::Request>& waiting;
+        std::optional<hosted::Request> outerWaiting;
+        ~Restore() {
+            if (typed) typed->setRequest(outer);
+            waiting = outerWaiting;
+        }
+    } restore{typed, outer, m_request, std::exchange(m_request, request)};
     while (true) {
         if (hosted::Editor::instance().failed()) return std::nullopt;
         std::optional<hosted::InputLine> line;

@@ -4,6 +4,8 @@
 #include "ed/inputsource.h"
 #include "ui/framework/modal.h"
 
+#include <QObject>
+
 #include <deque>
 #include <optional>
 #include <string>
@@ -17,6 +19,10 @@ namespace hostapp {
 // alert, a file dialog, a dialog), that window takes the script's next lines, which
 // must be "@ui" lines, until it closes. A line that cannot act ends the run through the
 // editor's failure (exit status 3) with a message naming the line.
+//
+// Keys typed into the main window's command line ("@ui keys", "@ui key cmdline") and a
+// right-click or a click in its view (where a point is asked for) are a person's input
+// (InputLine::byPerson), taken in order with the lines that menu macros type.
 //
 // While it lives, it is the modal driver of the window layer.
 class UiScript : public hosted::InputSource, public hostui::ModalDriver, private ScriptModals {
@@ -66,10 +72,16 @@ private:
     template <class Done>
     void pump(Done done, const wchar_t* waitingFor);
 
+    // A line a person gave at the window while a "@ui" line acted (typed at the command
+    // line, a right-click in the view): it answers before the script's next lines.
+    void givePersonsLine(std::wstring text);
+
     hosted::InputSource& m_lines;
+    QObject m_context;  // the window connections' lifetime
     std::vector<Modal> m_modals;
     std::deque<hosted::InputLine> m_typed;
     int m_actingLine = 0;  // the number of the "@ui" line being acted on
+    std::optional<hosted::Request> m_request;  // what the innermost next() waits for
     bool m_typingRefused = false;
 };
 

@@ -39,7 +39,7 @@ std::optional<InputLine> Editor::ask(std::wstring_view prompt, Request request) 
         return line;
     }
     line->sample = false;
-    CommandLine::instance().print(line->text);
+    CommandLine::instance().print(line->shown.empty() ? line->text : line->shown);
     return line;
 }
 

@@ -13,6 +13,7 @@ namespace hosted {
 enum class Request {
     command,    // "Command: " — nothing runs
     text,       // a text, a number or a keyword
+    spacedText, // a text that takes blanks: Space types one, only Enter ends the line
     point,      // a point
     pick,       // an entity pick: a point with the pick box it was made with
     selection,  // "Select objects: ": picks, windows, crossings, ALL
@@ -29,7 +30,21 @@ struct InputLine {
     // A cursor position during a drag that does not end it. Only Request::drag gets
     // samples, and never from a script: there every line is final.
     bool sample = false;
+    // Typed or clicked by a person at the window (the command line's Enter or Space, a
+    // right-click in the view), not read from a script nor typed by a macro: an empty one
+    // at "Command: " repeats the last command.
+    bool byPerson = false;
+    // What the transcript shows for the line when not its text: a picked point in the
+    // drawing's units and precision, where the text keeps every digit of the pick.
+    std::wstring shown{};
 };
+
+// A line a person gave at the window.
+inline InputLine personsLine(std::wstring text) {
+    InputLine line{std::move(text)};
+    line.byPerson = true;
+    return line;
+}
 
 // Where the editor's answers come from: a person at the GUI or a script. next() blocks
 // until the user has given a line (the GUI runs its event loop meanwhile) and answers

@@ -1,6 +1,7 @@
 #include "ed/pointinput.h"
 
 #include "ed/editor.h"
+#include "ed/unitformat.h"
 
 #include <charconv>
 #include <system_error>
@@ -31,18 +32,30 @@ void appendNumber(std::wstring& out, double value) {
     out.append(digits, end);
 }
 
-}  // namespace
+void appendInUnits(std::wstring& out, double value) {
+    ACHAR shown[64];
+    if (acdbRToS(value, -1, -1, shown) == RTNORM) out += shown;
+    else appendNumber(out, value);
+}
 
-std::wstring pointText(const AcGePoint3d& point) {
+// The one layout of a point's text; how each number is written is the caller's.
+template <class Append>
+std::wstring pointWith(const AcGePoint3d& point, Append append) {
     std::wstring out;
-    appendNumber(out, point.x);
+    append(out, point.x);
     out += L',';
-    appendNumber(out, point.y);
+    append(out, point.y);
     if (point.z != 0.0) {
         out += L',';
-        appendNumber(out, point.z);
+        append(out, point.z);
     }
     return out;
 }
+
+}  // namespace
+
+std::wstring pointInDrawingUnits(const AcGePoint3d& point) { return pointWith(point, &appendInUnits); }
+
+std::wstring pointText(const AcGePoint3d& point) { return pointWith(point, &appendNumber); }
 
 }  // namespace hosted

@@ -24,5 +24,8 @@ int askPoint(const ACHAR* prompt, const wchar_t* expected, Request request, Poin
 // A point as a person's click gives it: "x,y" (",z" only when z is not 0), each number
 // the shortest text that reads back as the same double, whatever the locale.
 std::wstring pointText(const AcGePoint3d& point);
+// A point as the transcript echoes a pick: "x,y" (",z" only when z is not 0), each number
+// in the working drawing's linear unit and precision (acdbRToS).
+std::wstring pointInDrawingUnits(const AcGePoint3d& point);
 
 }  // namespace hosted

@@ -16,9 +16,10 @@ using hosted::InputLine;
 // Takes one answer; calls take(line) for a non-empty, non-cancel line, which answers
 // whether the line was usable.
 template <class Take>
-int request(const ACHAR* prompt, bool allowEmpty, const wchar_t* expected, Take&& take) {
+int request(const ACHAR* prompt, bool allowEmpty, const wchar_t* expected, Take&& take,
+            hosted::Request kind = hosted::Request::text) {
     Editor& editor = Editor::instance();
-    const auto line = editor.ask(prompt ? prompt : L"");
+    const auto line = editor.ask(prompt ? prompt : L"", kind);
     if (!line || Editor::isCancel(*line)) return RTCAN;
     if (line->text.empty() && allowEmpty) return RTNONE;
     if (!take(*line)) {
@@ -49,7 +50,7 @@ int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result) {
         if (text.size() > kLongest) return false;
         std::wmemcpy(result, text.c_str(), text.size() + 1);
         return true;
-    });
+    }, cronly ? hosted::Request::spacedText : hosted::Request::text);
     return rc;
 }
 

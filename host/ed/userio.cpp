@@ -14,7 +14,7 @@ void (*g_alertHandler)(const ACHAR*) = nullptr;
 int acedGetFullString(int cronly, const ACHAR* prompt, ACHAR* result, std::size_t bufLen) {
     hosted::Editor& editor = hosted::Editor::instance();
     if (!result || bufLen == 0) return RTERROR;
-    const auto line = editor.ask(prompt ? prompt : L"");
+    const auto line = editor.ask(prompt ? prompt : L"", cronly ? hosted::Request::spacedText : hosted::Request::text);
     if (!line || hosted::Editor::isCancel(*line)) return RTCAN;
     std::wstring text = line->text;
     if (!cronly) text = text.substr(0, text.find_first_of(L" \t"));

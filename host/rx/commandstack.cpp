@@ -72,3 +72,16 @@ std::vector<const AcEdCommand*> AcEdCommandStack::commandsOfGroup(const ACHAR* g
         if (groupName && equalsNoCase(c->groupName(), groupName)) out.push_back(c.get());
     return out;
 }
+
+std::vector<std::wstring> AcEdCommandStack::localNamesStartingWith(std::wstring_view prefix) const {
+    std::vector<std::wstring> names;
+    for (const auto& c : m_commands) {
+        const std::wstring_view name = c->localName();
+        if (name.size() >= prefix.size() && equalsNoCase(name.substr(0, prefix.size()), prefix))
+            names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+        return hostrx::upperCased(a) < hostrx::upperCased(b);
+    });
+    return names;
+}

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define ACRX_COMMAND_DOCK L"ACAD_REGISTERED_COMMANDS"
@@ -69,6 +70,9 @@ public:
     const AcEdCommand* lookupGlobalCmd(const ACHAR* globalName) const;
     const AcEdCommand* lookupLocalCmd(const ACHAR* localName) const;
     std::vector<const AcEdCommand*> commandsOfGroup(const ACHAR* groupName) const;
+    // The local names that begin with prefix (without regard to case), in alphabetical
+    // order: what a person may mean by the first letters of a command.
+    std::vector<std::wstring> localNamesStartingWith(std::wstring_view prefix) const;
 
 private:
     std::vector<std::unique_ptr<AcEdCommand>> m_commands;

@@ -6,6 +6,8 @@
 #include "db/layertable.h"
 #include "db/mtext.h"
 #include "db/text.h"
+#include "ge/line3d.h"
+#include "ge/matrix3d.h"
 
 #include "ui/render/aci.h"
 #include "ui/render/blockimage.h"
@@ -400,6 +402,59 @@ TEST(RenderText, RotatedTextRunsAlongItsAngle) {
     EXPECT_GT(inkedShare(image, -7, -30, -1, 0), 0.2);
     EXPECT_EQ(inkedShare(image, 2, -40, 20, 40), 0.0);
 }
+
+// One "L" of height 20 at the origin, stored with a rotation and the mirror flags of
+// group 71 (2 backwards, 4 upside down), or mirrored by a transform as flipx leaves it.
+// What the file says: the glyph starts at the insertion point and runs along `along`,
+// its ascender pointing along `up`. The L's stem (at the glyph's start) rises along up;
+// its foot lies on the baseline along the run; the corner between them stays empty, and
+// so does the far side of the insertion point.
+struct MirrorCase {
+    const char* name;
+    double rotation;
+    int flags;
+    bool flippedAboutX;  // mirrored about the X axis by transformBy, as flipx does
+    QPointF along, up;   // world directions the flags and rotation give
+};
+
+class TextAsSaved : public ::testing::TestWithParam<MirrorCase> {};
+
+TEST_P(TextAsSaved, FirstGlyphLandsAndItsAscenderPointsAsTheFileSays) {
+    const MirrorCase& c = GetParam();
+    AcDbDatabase db;
+    auto* text = new AcDbText({0, 0, 0}, L"L", AcDbObjectId::kNull, 20, c.rotation);
+    text->setGenerationFlags(c.flags);
+    if (c.flippedAboutX) {
+        AcGeMatrix3d mirror;
+        mirror.setToMirroring(AcGeLine3d(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 0, 0)));
+        ASSERT_EQ(text->transformBy(mirror), Acad::eOk);
+    }
+    appendToModel(db, text);
+    const QImage image = renderSpace(db);
+    keep(image, QStringLiteral("TextAsSaved-") + c.name);
+    const auto at = [&](double along, double up) { return c.along * along + c.up * up; };
+    const QPointF stemTop = at(4.5, 16), foot = at(11, 1.5), corner = at(11, 15), farSide = at(-7, 10);
+    EXPECT_TRUE(inked(image, stemTop.x(), stemTop.y())) << "the stem rises from the start of the run";
+    EXPECT_TRUE(inked(image, foot.x(), foot.y())) << "the foot lies along the run";
+    EXPECT_FALSE(inked(image, corner.x(), corner.y())) << "the L's open corner";
+    EXPECT_FALSE(inked(image, farSide.x(), farSide.y())) << "nothing behind the insertion point";
+}
+
+constexpr double kHalfTurn = std::numbers::pi;
+const QPointF kEast(1, 0), kWest(-1, 0), kNorth(0, 1), kSouth(0, -1);
+
+INSTANTIATE_TEST_SUITE_P(
+    MirrorFlagsAndHalfTurn, TextAsSaved,
+    ::testing::Values(MirrorCase{"Plain", 0, 0, false, kEast, kNorth},
+                      MirrorCase{"Backwards", 0, 2, false, kWest, kNorth},
+                      MirrorCase{"UpsideDown", 0, 4, false, kEast, kSouth},
+                      MirrorCase{"BackwardsUpsideDown", 0, 6, false, kWest, kSouth},
+                      MirrorCase{"HalfTurn", kHalfTurn, 0, false, kWest, kSouth},
+                      MirrorCase{"HalfTurnBackwards", kHalfTurn, 2, false, kEast, kSouth},
+                      MirrorCase{"HalfTurnUpsideDown", kHalfTurn, 4, false, kWest, kNorth},
+                      MirrorCase{"HalfTurnBackwardsUpsideDown", kHalfTurn, 6, false, kEast, kNorth},
+                      MirrorCase{"FlippedAboutXReadsLeftToRightUpsideDown", 0, 0, true, kEast, kSouth}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RenderText, MTextWrapsAtItsWidthAndStacksParagraphsDownward) {
     AcDbDatabase db;

@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,37 @@ TEST_F(MainWindowInput, DocumentsAreSwitchedOnlyWhileNothingRuns) {
     // The command only asked for a point: neither drawing changed.
     EXPECT_FALSE(first->isModified());
     EXPECT_FALSE(second->isModified());
+}
+
+// Each drawing comes back at the view it was left at when its tab is chosen again; one
+// never zoomed fits its extents.
+TEST_F(MainWindowInput, EachDrawingKeepsItsViewAcrossTabs) {
+    const auto wheel = [&](int notches) {
+        const QPointF at(view()->width() / 3.0, view()->height() / 3.0);
+        QWheelEvent turn(at, view()->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view(), &turn);
+    };
+    const double fitted = view()->unitsPerPixel();
+    wheel(2);
+    const auto zoomed = view()->viewState();
+    ASSERT_NE(zoomed.unitsPerPixel, fitted);
+
+    AcApDocument* second = nullptr;
+    std::wstring why;
+    ASSERT_EQ(acDocManager->openDocument(L"", second, why), Acad::eOk);
+    appendToModel(*second->database(), new AcDbLine({0, 0, 0}, {500, 500, 0}));
+    window->refresh();
+    QTabBar* tabs = window->documentTabs();
+    const double secondFitted = view()->unitsPerPixel();
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(view()->unitsPerPixel(), zoomed.unitsPerPixel);
+    EXPECT_EQ(view()->viewState().center.x, zoomed.center.x);
+    EXPECT_EQ(view()->viewState().center.y, zoomed.center.y);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(view()->unitsPerPixel(), secondFitted);
+    EXPECT_TRUE(view()->viewState().fitted);
 }
 
 // A command of the application context (a palette's) is no edit of the drawing, nor is

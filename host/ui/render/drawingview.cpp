@@ -213,6 +213,17 @@ void DrawingView::zoomExtents() {
     invalidateCache();
 }
 
+void DrawingView::setViewState(const ViewState& state) {
+    if (state.fitted || !(state.unitsPerPixel > 0)) {
+        zoomExtents();
+        return;
+    }
+    m_center = state.center;
+    m_unitsPerPixel = state.unitsPerPixel;
+    m_keepFitted = false;
+    invalidateCache();
+}
+
 AcGePoint3d DrawingView::toDrawing(QPointF pixel) const {
     return {m_center.x + (pixel.x() - width() / 2.0) * m_unitsPerPixel,
             m_center.y - (pixel.y() - height() / 2.0) * m_unitsPerPixel, 0.0};
@@ -357,6 +368,9 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* event) {
         if (m_rubberBand) emit rectangleDragged(toDrawing(m_pressPixel), toDrawing(at));
         else emit pointClicked(toDrawing(at));
     }
+    if (m_pressed == Qt::RightButton && event->button() == Qt::RightButton &&
+        (at - m_pressPixel).manhattanLength() <= clickSlopPixels)
+        emit rightClicked();
     // The pan ends: the drawing is painted again to fill what the move uncovered.
     if (m_pressed == Qt::MiddleButton) invalidateCache();
     m_pressed = Qt::NoButton;

@@ -33,6 +33,7 @@ class EntityRenderer;
 // - a left press and release within a few pixels is a click: pointClicked;
 // - a left drag beyond that is a rectangle: rectangleDragged, corners in press/release
 //   order, so a caller tells window (left to right) from crossing (right to left);
+// - a right press and release within a few pixels is rightClicked (a person's Enter);
 // - the middle button pans, the wheel zooms about the cursor; neither emits a click;
 // - every mouse move emits cursorMoved with the drawing point under the cursor.
 class DrawingView : public QWidget {
@@ -52,6 +53,17 @@ public:
     // definition) regenerates whole. Answers whether it regenerated whole.
     bool applyChanges();
     void zoomExtents();
+
+    // Which part of the drawing the view shows: kept per drawing by whoever switches
+    // drawings, so that each comes back as it was left. A fitted view fits the extents
+    // again when it is put back (the window may have another size by then).
+    struct ViewState {
+        AcGePoint3d center;
+        double unitsPerPixel = 1.0;
+        bool fitted = true;
+    };
+    ViewState viewState() const { return {m_center, m_unitsPerPixel, m_keepFitted}; }
+    void setViewState(const ViewState& state);
 
     AcGePoint3d toDrawing(QPointF pixel) const;
     QPointF toPixel(const AcGePoint3d& point) const;
@@ -80,6 +92,7 @@ public:
 signals:
     void cursorMoved(const AcGePoint3d& point);
     void pointClicked(const AcGePoint3d& point);
+    void rightClicked();
     void rectangleDragged(const AcGePoint3d& from, const AcGePoint3d& to);
 
 protected:

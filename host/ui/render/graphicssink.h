@@ -27,14 +27,17 @@ struct TextRun {
     QPointF anchor;
     double height = 1.0;
     double widthFactor = 1.0;
-    double rotation = 0.0;
+    double rotation = 0.0;  // the direction the glyphs follow one another, in world XY
     double oblique = 0.0;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Baseline;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool mirrored = false;  // drawn backwards (mirrored about the glyphs' vertical axis)
+    // The glyphs' up is the run's direction turned clockwise, not counter-clockwise: a
+    // mirror image, its frame left-handed. The run still goes from the anchor along
+    // rotation; which way its glyphs face is the frame's.
+    bool mirrored = false;
     QRgb color = 0xFFFFFFFF;
 };
 

@@ -102,7 +102,7 @@ void PainterSink::text(const TextRun& run) {
     if (heightPx < kSmallestReadableText) {
         usePen({run.color, 0.0});
         const double c = std::cos(run.rotation), s = -std::sin(run.rotation);
-        const QPointF along(c, s), down(-s, c);
+        const QPointF along(c, s), down = QPointF(-s, c) * (run.mirrored ? -1.0 : 1.0);
         const QPointF start = anchor + along * dx + down * (dy - heightPx / 2);
         m_painter.drawLine(start, start + along * std::max(advance, 1.0));
         return;
@@ -112,12 +112,14 @@ void PainterSink::text(const TextRun& run) {
     m_painter.setRenderHint(QPainter::TextAntialiasing, m_antialiasText);
     m_painter.translate(anchor);
     m_painter.rotate(angle);
+    // A mirror image turns its glyphs' up to the other side of the run; the alignment
+    // and the slant then follow the text's own frame.
+    if (run.mirrored) m_painter.scale(1, -1);
     m_painter.translate(dx, dy);
     const double scale = heightPx / font.capHeight;
     QTransform glyphs;
-    glyphs.scale(scale * run.widthFactor * (run.mirrored ? -1 : 1), scale);
+    glyphs.scale(scale * run.widthFactor, scale);
     if (run.oblique != 0) glyphs.shear(-std::tan(run.oblique), 0);
-    if (run.mirrored) m_painter.translate(advance, 0);
     m_painter.setTransform(glyphs, true);
     QFont f = font.font;
     f.setUnderline(run.underline);

@@ -45,6 +45,11 @@ struct PlacedFrame {
     double upScale() const { return std::hypot(up.x(), up.y()); }
     bool mirrored() const { return along.x() * up.y() - along.y() * up.x() < 0; }
     QPointF at(double x, double y) const { return origin + along * x + up * y; }
+    // The frame of a text stored backwards (mirrored about the vertical through its
+    // anchor: it runs the other way) and upside down (mirrored about its baseline).
+    PlacedFrame flipped(bool backwards, bool upsideDown) const {
+        return {origin, backwards ? -along : along, upsideDown ? -up : up};
+    }
 };
 
 PlacedFrame placeFrame(const RenderContext& rc, const Placement& at, const AcGePoint3d& origin,
@@ -110,7 +115,8 @@ void RenderContext::drawText(const AcDbText& t, const Placement& at, QRgb color,
     }
 
     const PlacedFrame placed = placeFrame(*this, at, anchor, frame.direction(rotation),
-                                          frame.direction(rotation + std::numbers::pi / 2));
+                                          frame.direction(rotation + std::numbers::pi / 2))
+                                   .flipped(t.isMirroredInX(), t.isMirroredInY());
     const double up = placed.upScale();
     const double stretch = up > 0 ? placed.alongScale() / up : 1.0;
     TextRun run;
@@ -120,7 +126,7 @@ void RenderContext::drawText(const AcDbText& t, const Placement& at, QRgb color,
     run.rotation = placed.rotation();
     run.oblique = t.oblique();
     run.vAlign = v;
-    run.mirrored = placed.mirrored() != t.isMirroredInX();
+    run.mirrored = placed.mirrored();
     run.color = color;
     if (runs.size() == 1) {
         run.text = qplain;
@@ -140,7 +146,7 @@ void RenderContext::drawText(const AcDbText& t, const Placement& at, QRgb color,
         run.hAlign = TextRun::HAlign::Left;
         run.underline = r.underline;
         m_sink.text(run);
-        x += textAdvance(style.family, run.text) * height * widthFactor * (placed.mirrored() ? -1 : 1);
+        x += textAdvance(style.family, run.text) * height * widthFactor;
     }
 }
 
