@@ -5,6 +5,8 @@
 #include "../db/dimension.h"
 #include "../db/layertable.h"
 
+#include <optional>
+
 namespace hostdxf::reading {
 
 ReaderContext::ReaderContext(AcDbDatabase& db, std::shared_ptr<const FileBytes> bytes, ReadMode mode)
@@ -106,10 +108,22 @@ AcDbObjectId ReaderContext::add(std::unique_ptr<AcDbObject> obj, AcDbHandle hand
     return id;
 }
 
+namespace {
+
+// Where the record's last "102 }" stands; 0 when it has none.
+std::size_t lastGroupClose(const Record& rec) {
+    for (std::size_t k = rec.tags.size(); k-- > 0;)
+        if (rec.tags[k].code == 102 && rec.tags[k].value == "}") return k;
+    return 0;
+}
+
+}  // namespace
+
 void ReaderContext::readCommon(AcDbObject& obj, const Record& rec, AcDbHandle& handle, AcDbHandle& owner,
                                const std::function<bool(const std::string& sub, const Tag&)>& take) {
     std::string sub;
     bool inXdata = false, zeroHandle = false;
+    std::optional<std::size_t> lastClose;  // found at the first application group
     for (std::size_t i = 0; i < rec.tags.size(); ++i) {
         const Tag& t = rec.tags[i];
         if (inXdata || t.code >= 1000) {
@@ -139,8 +153,16 @@ void ReaderContext::readCommon(AcDbObject& obj, const Record& rec, AcDbHandle& h
                 }
             continue;
         }
-        if (t.code == 102) {  // other application groups are kept as they are
+        if (t.code == 102) {
+            // Other application groups are kept as they are. One that nothing closes (a
+            // damaged file's) is kept alone: run to the record's end, it would swallow
+            // the record's own groups, its name among them.
+            if (!lastClose) lastClose = lastGroupClose(rec);
             auto& items = obj.foreign().chunk(sub);
+            if (i >= *lastClose || t.value == "}") {
+                items.push_back({t.code, std::string(t.value)});
+                continue;
+            }
             for (; i < rec.tags.size(); ++i) {
                 items.push_back({rec.tags[i].code, std::string(rec.tags[i].value)});
                 if (rec.tags[i].code == 102 && rec.tags[i].value == "}") break;

@@ -116,8 +116,10 @@ TEST(Recovering, FuzzerFindsSaveSoundFiles) {
     // Two drawings run together: objects owned by handles that, in the first, belong to
     // a block's end markers, which the recovering read erased and never saves. Then an
     // entity whose reactors' opening group was damaged: the owner group they held stood
-    // before the entity's own.
-    for (const char* name : {"drawing_pipeline_fuzz/owned-by-erased-block-end", "drawing_pipeline_fuzz/stray-owner-in-head"}) {
+    // before the entity's own. Then a 102 group that nothing closes, which swallowed the
+    // groups written after it, a dimension style's name among them.
+    for (const char* name : {"drawing_pipeline_fuzz/owned-by-erased-block-end", "drawing_pipeline_fuzz/stray-owner-in-head",
+                             "drawing_pipeline_fuzz/unclosed-application-group"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(MARVOLT_FUZZ_CORPUS) + "/" + name, std::ios::binary);
         const std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
