@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -90,25 +91,27 @@ QWidget* keyboardTarget() {
     return QApplication::activeWindow();
 }
 
-// The text as keys: a named key, or one character (a surrogate pair whole).
-std::vector<QString> keyPieces(const QString& text, bool& named) {
-    std::vector<QString> pieces;
-    named = true;
+// One key of a typed text: a named key, or one character (a surrogate pair whole).
+struct KeyPiece {
+    QString text;
+    Qt::Key named = Qt::Key_unknown;
+};
+
+// The text as keys; nullopt when a brace names no key.
+std::optional<std::vector<KeyPiece>> keyPieces(const QString& text) {
+    std::vector<KeyPiece> pieces;
     for (qsizetype i = 0; i < text.size();) {
         if (text[i] == u'{') {
             const auto it = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys), [&](const auto& k) {
                 return QStringView(text).mid(i).startsWith(QStringView(k.first.data(), qsizetype(k.first.size())));
             });
-            if (it == std::end(kNamedKeys)) {
-                named = false;
-                return {};
-            }
-            pieces.push_back(QString::fromUtf16(it->first.data(), qsizetype(it->first.size())));
+            if (it == std::end(kNamedKeys)) return std::nullopt;
+            pieces.push_back({{}, it->second});
             i += qsizetype(it->first.size());
             continue;
         }
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        pieces.push_back(text.mid(i, pair ? 2 : 1));
+        pieces.push_back({text.mid(i, pair ? 2 : 1)});
         i += pair ? 2 : 1;
     }
     return pieces;
@@ -117,17 +120,13 @@ std::vector<QString> keyPieces(const QString& text, bool& named) {
 }  // namespace
 
 bool typeAtFocus(const QString& text) {
-    bool named = false;
-    const std::vector<QString> pieces = keyPieces(text, named);
-    if (!named) return false;
-    for (const QString& piece : pieces) {
+    const std::optional<std::vector<KeyPiece>> pieces = keyPieces(text);
+    if (!pieces) return false;
+    for (const KeyPiece& piece : *pieces) {
         QWidget* target = keyboardTarget();
         if (!target) continue;
-        const auto it = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys), [&](const auto& k) {
-            return QStringView(piece) == QStringView(k.first.data(), qsizetype(k.first.size()));
-        });
-        if (it != std::end(kNamedKeys)) pressKey(target, it->second);
-        else typeText(target, piece);
+        if (piece.named != Qt::Key_unknown) pressKey(target, piece.named);
+        else typeText(target, piece.text);
         // What the key set off (a focus moved by a queued call, a dialog shown) happens
         // before the next key, as between a person's keystrokes.
         QApplication::processEvents();
